@@ -1,0 +1,14 @@
+// HexText, HexText32: uppercase hexadecimal text of a fixed number of digits.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace voklink {
+
+// Negative values are written in two's complement (4 digits for HexText, 8 for HexText32);
+// more digits than the width keep the low-order ones, fewer are padded with "0".
+std::string HexText(std::int16_t value, std::int16_t width);
+std::string HexText32(std::int32_t value, std::int16_t width);
+
+} // namespace voklink
