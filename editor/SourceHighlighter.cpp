@@ -13,12 +13,6 @@ QTextCharFormat Coloured(const QColor& colour) {
 
 } // namespace
 
-SyntaxVocabulary InstructionVocabulary() {
-    SyntaxVocabulary vocabulary;
-    vocabulary.directives = {"DEFINE", "END", "ORG", "STRING", "DB", "DA", "DW"};
-    return vocabulary;
-}
-
 SourceHighlighter::SourceHighlighter(QTextDocument* document, SyntaxVocabulary vocabulary)
     : QSyntaxHighlighter(document), vocabulary_(std::move(vocabulary)) {
     formats_[SyntaxKind::Mnemonic] = Coloured(QColor(0x00, 0x33, 0xB3));

@@ -10,9 +10,6 @@
 
 namespace voklink {
 
-// The words of the instruction set, for the colouring.
-SyntaxVocabulary InstructionVocabulary();
-
 class SourceHighlighter final : public QSyntaxHighlighter {
     Q_OBJECT
   public:

@@ -1,6 +1,8 @@
 // SourceSyntax: a light scan of one line for colouring; it never judges whether the line is valid.
 #include "editor/SourceSyntax.h"
 
+#include "assembler/InstructionTable.h"
+
 #include <cctype>
 
 namespace voklink {
@@ -53,6 +55,20 @@ bool IsRegister(const std::string& upper) {
 }
 
 } // namespace
+
+SyntaxVocabulary InstructionVocabulary() {
+    SyntaxVocabulary vocabulary;
+    vocabulary.directives.insert("DEFINE");
+    for (const InstructionEntry& entry : InstructionRows()) {
+        if (entry.mnemonic.empty())
+            continue;
+        if (entry.type >= OperandType::Org && entry.type <= OperandType::End)
+            vocabulary.directives.insert(Upper(entry.mnemonic));
+        else
+            vocabulary.mnemonics.insert(Upper(entry.mnemonic));
+    }
+    return vocabulary;
+}
 
 std::vector<SyntaxSpan> ClassifySourceLine(std::string_view line,
                                            const SyntaxVocabulary& vocabulary) {

@@ -23,6 +23,9 @@ struct SyntaxVocabulary {
     std::set<std::string> directives;
 };
 
+// The instruction table's mnemonics; its directives (org, string, db, da, dw, end) and DEFINE.
+SyntaxVocabulary InstructionVocabulary();
+
 // A line is [label: ...] mnemonic [operand, operand ...] [; comment]. Labels are fields ending
 // with ":", registers B0..B31, W0..W31 and PIN0..PIN31, numbers 0X.., H.., 0B.. or decimal;
 // the text between two quotes is a string. Case does not matter for words and prefixes.
