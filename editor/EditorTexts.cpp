@@ -1,6 +1,8 @@
 // EditorTexts: titles, messages and the text box layout of the editor window.
 #include "editor/EditorTexts.h"
 
+#include "platform/Windows1252.h"
+
 #include <algorithm>
 
 namespace voklink {
@@ -29,6 +31,37 @@ std::string CannotOpenMessage(const std::string& path) {
 
 std::string ClosingQuestion(const std::string& documentName) {
     return "Content [" + documentName + "] changed.\r\n\xC4nderungen speichern?";
+}
+
+std::optional<UnstorableCharacter> FirstUnstorableCharacter(std::string_view utf8Text) {
+    if (Windows1252ToUtf8(Utf8ToWindows1252(utf8Text)) == utf8Text)
+        return std::nullopt;
+    UnstorableCharacter place{0, 0, 1, 1};
+    std::size_t index = 0;
+    while (index < utf8Text.size()) {
+        const auto lead = static_cast<unsigned char>(utf8Text[index]);
+        const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string_view character = utf8Text.substr(index, bytes);
+        place.length = bytes == 4 ? 2 : 1; // outside the BMP: two UTF-16 units
+        if (Windows1252ToUtf8(Utf8ToWindows1252(character)) != character)
+            return place;
+        if (character == "\n") {
+            ++place.line;
+            place.column = 1;
+        } else {
+            ++place.column;
+        }
+        place.offset += place.length;
+        index += bytes;
+    }
+    return std::nullopt;
+}
+
+std::string UnstorableCharacterMessage(const UnstorableCharacter& character) {
+    return "Line " + std::to_string(character.line) + ", column " +
+           std::to_string(character.column) +
+           " holds a character that a source file (Windows-1252) cannot store; nothing was "
+           "written.";
 }
 
 EditorGeometry ResizeEditorGeometry(int clientWidth, int clientHeight, bool toolbarVisible,

@@ -1,7 +1,9 @@
 // EditorTexts: the editor window's titles and messages, and the layout of its text box.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace voklink {
 
@@ -26,6 +28,19 @@ std::string CannotOpenMessage(const std::string& path);
 std::string ClosingQuestion(const std::string& documentName);
 inline constexpr const char* kFileTooLargeMessage = "Die Datei ist zu gro\xDF f\xFCr den Editor.";
 inline constexpr const char* kChooseFileMessage = "please select a filename and path";
+
+// A character of the editor text that a Windows-1252 file cannot hold: its place in the
+// editor text (UTF-16 units, as the text box counts) and its line and column, from 1.
+struct UnstorableCharacter {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    int line = 0;
+    int column = 0;
+    bool operator==(const UnstorableCharacter&) const = default;
+};
+// The first such character of a UTF-8 text with '\n' line breaks; nothing when all fit.
+std::optional<UnstorableCharacter> FirstUnstorableCharacter(std::string_view utf8Text);
+std::string UnstorableCharacterMessage(const UnstorableCharacter& character);
 
 // Where the text box goes in the window's client area: below the toolbar while it shows.
 struct EditorGeometry {

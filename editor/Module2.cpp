@@ -8,9 +8,11 @@
 #include "editor/frmvok.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
 
 namespace voklink {
 namespace {
@@ -65,7 +67,7 @@ Filer* frmvok::SaveDocumentAs() {
 
 void frmvok::ReadSourceFile(const QString& path) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
         dialogs_.ShowMessage(CannotOpenMessage(ToCore(path)));
         return;
     }
@@ -79,6 +81,17 @@ void frmvok::ReadSourceFile(const QString& path) {
 }
 
 bool frmvok::WriteSourceFile(const QString& path) {
+    // A character that Windows-1252 cannot hold would be lost in the file: refuse before
+    // the old file is touched, and show where it stands.
+    if (const auto unstorable = FirstUnstorableCharacter(src_code->toPlainText().toStdString())) {
+        QTextCursor cursor = src_code->textCursor();
+        cursor.setPosition(static_cast<int>(unstorable->offset));
+        cursor.setPosition(static_cast<int>(unstorable->offset + unstorable->length),
+                           QTextCursor::KeepAnchor);
+        src_code->setTextCursor(cursor);
+        dialogs_.ShowMessage(UnstorableCharacterMessage(*unstorable), {}, MessageButtons::Ok, true);
+        return false;
+    }
     QFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (written) {

@@ -108,6 +108,27 @@ TEST_F(DocumentTest, FailedWriteKeepsTitleAndMarkAndWarns) {
     EXPECT_FALSE(dialogs.shown[0].text.empty());
 }
 
+TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
+    const QString path = WriteFile("kept.vok", "old");
+    editor->ReadSourceFile(path);
+    editor->src_code->setPlainText(QString::fromUtf8("; a \u2192 b"));
+    EXPECT_FALSE(editor->WriteSourceFile(path));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_TRUE(editor->DocumentDirty());
+    EXPECT_EQ(Title(), "vok-EDITOR - " + path.toStdString());
+    EXPECT_EQ(editor->src_code->textCursor().selectedText(), QString::fromUtf8("\u2192"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].warning);
+}
+
+TEST_F(DocumentTest, ReadOfADirectoryIsRefused) {
+    editor->ReadSourceFile(workDir.path());
+    EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
+                                                        "ffnet werden: " +
+                                                        ToCore(workDir.path())});
+}
+
 TEST_F(DocumentTest, ReadOfAMissingFileLeavesTheDocumentAlone) {
     QTest::keyClicks(editor->src_code, "kept");
     const QString path = workDir.filePath("gone.vok");

@@ -24,6 +24,17 @@ TEST(EditorTexts, MessagesAreWindows1252) {
     EXPECT_STREQ(kFileTooLargeMessage, "Die Datei ist zu gro\xDF f\xFCr den Editor.");
 }
 
+TEST(EditorTexts, FindsTheFirstCharacterAFileCannotStore) {
+    EXPECT_EQ(FirstUnstorableCharacter("\xC3\xA4\xE2\x82\xAC ok\nEND"), std::nullopt); // ä€
+    // "ab", a break, "c", U+2192, "x": line 2, column 2, at editor offset 4.
+    EXPECT_EQ(FirstUnstorableCharacter("ab\nc\xE2\x86\x92x"), (UnstorableCharacter{4, 1, 2, 2}));
+    // U+1F600 takes two UTF-16 units in the text box.
+    EXPECT_EQ(FirstUnstorableCharacter("\xF0\x9F\x98\x80"), (UnstorableCharacter{0, 2, 1, 1}));
+    EXPECT_EQ(UnstorableCharacterMessage({4, 1, 2, 2}),
+              "Line 2, column 2 holds a character that a source file (Windows-1252) cannot "
+              "store; nothing was written.");
+}
+
 TEST(EditorTexts, TextBoxFillsTheClientAreaBelowTheToolbar) {
     EXPECT_EQ(ResizeEditorGeometry(640, 400, true, 30), (EditorGeometry{0, 30, 640, 370}));
     EXPECT_EQ(ResizeEditorGeometry(640, 400, false, 30), (EditorGeometry{0, 0, 640, 400}));
