@@ -30,8 +30,7 @@ QString TimeOfDay(const QLocale& locale, const QTime& time) {
 } // namespace
 
 void frmvok::DeleteSelection() {
-    const std::string editorText = ToCore(src_code->toPlainText());
-    const std::string source = EditorTextToSource(editorText);
+    const std::string source = EditorTextToSource(PositionText());
     const auto range = DeleteRange(source, SourceSelection());
     if (!range)
         return;

@@ -242,11 +242,18 @@ TextRange frmvok::SourceSelection() const {
     const QTextCursor cursor = src_code->textCursor();
     const auto start = static_cast<std::size_t>(cursor.selectionStart());
     const auto end = static_cast<std::size_t>(cursor.selectionEnd());
-    return EditorToSourceRange(ToCore(src_code->toPlainText()), {start, end - start});
+    return EditorToSourceRange(PositionText(), {start, end - start});
+}
+
+std::string frmvok::PositionText() const {
+    // One byte for each UTF-16 unit, as the text box counts positions; only the line breaks
+    // matter for the mapping, and those survive.
+    return src_code->toPlainText().toLatin1().toStdString();
 }
 
 void frmvok::SelectSourceRange(std::size_t start, std::size_t length) {
-    const TextRange range = SourceToEditorRange(SourceText(), {start, length});
+    const TextRange range =
+        SourceToEditorRange(EditorTextToSource(PositionText()), {start, length});
     QTextCursor cursor = src_code->textCursor();
     cursor.setPosition(static_cast<int>(range.start));
     cursor.setPosition(static_cast<int>(range.start + range.length), QTextCursor::KeepAnchor);

@@ -135,6 +135,7 @@ class frmvok final : public QWidget {
     void ShowToolbar(bool visible);
     Filer* NewFiler();
     bool FindFrom(int position);
+    std::string PositionText() const;
 
     Dialogs& dialogs_;
     QString applicationDirectory_;

@@ -61,6 +61,12 @@ TEST_F(EditCommandsTest, DeleteRemovesWhatTheCaretOrSelectionCovers) {
     }
 }
 
+TEST_F(EditCommandsTest, DeleteCountsACharacterBeyondTheCodePageAsOne) {
+    TypeText(QString::fromUtf8("\U0001F600a\nb"), 3);
+    editor->DeleteSelection();
+    EXPECT_EQ(Text(), QString::fromUtf8("\U0001F600ab"));
+}
+
 TEST_F(EditCommandsTest, DelKeyInTheTextBoxRunsTheMenuCommand) {
     ReadText("ab\r\ncd");
     editor->activateWindow();
