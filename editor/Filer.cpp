@@ -66,7 +66,7 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
     resize(520, 340);
 
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady())
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
             drvList->addItem(volume.rootPath(), volume.rootPath());
     }
     pattern_ = kSourcePattern;

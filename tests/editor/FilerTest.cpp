@@ -4,10 +4,12 @@
 #include "editor/DirectoryList.h"
 #include "editor/Filer.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QStorageInfo>
 #include <QTest>
 
 namespace voklink::testing {
@@ -162,6 +164,19 @@ TEST_F(FilerTest, DirectoryListChoosesWhereTheFileListLooks) {
     EXPECT_EQ(Entries(*finder), QStringList{"inner.vok"});
     EXPECT_FALSE(finder->dirList->SetPath(workDir.filePath("nowhere")));
     EXPECT_EQ(finder->dirList->Path(), workDir.filePath("sub"));
+}
+
+TEST_F(FilerTest, UnusableDriveTurnsTheDriveListBack) {
+    QPointer<Filer> finder = editor->OpenDocument();
+    const int home = finder->drvList->currentIndex();
+    ASSERT_GE(home, 0);
+    EXPECT_EQ(finder->drvList->currentData().toString(), QStorageInfo(workDir.path()).rootPath());
+    finder->drvList->addItem("gone", workDir.filePath("no medium"));
+    finder->drvList->setCurrentIndex(finder->drvList->count() - 1);
+    finder->ChooseDrive(finder->drvList->count() - 1);
+    EXPECT_EQ(finder->drvList->currentIndex(), home);
+    EXPECT_EQ(finder->dirList->Path(), QDir(workDir.path()).absolutePath());
+    EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(FilerTest, EditorClosingClosesOpenFinders) {
