@@ -1,0 +1,160 @@
+// InstructionTable: the rows of the instruction set and the lookups by mnemonic and opcode.
+#include "assembler/InstructionTable.h"
+
+#include "link/HexText.h"
+
+#include <cctype>
+
+namespace voklink {
+namespace {
+
+constexpr InstructionRowTable MakeRows() {
+    InstructionRowTable table{};
+    // slot = {mnemonic, type, ByteForm, ImmForm, WordForm, WordImmForm}
+    table[1] = {"mov", 0, 0x1000, 0x0000, 0x1040, 0x2000};
+    table[2] = {"add", 0, 0x1004, 0x0020, 0x1044, 0x2020};
+    table[3] = {"sub", 0, 0x1008, 0x0040, 0x1048, 0x2040};
+    table[4] = {"cmp", 0, 0x100C, 0x0060, 0x104C, 0x2060};
+    table[5] = {"and", 0, 0x1010, 0x0080, 0x1050, 0x2080};
+    table[6] = {"or", 0, 0x1014, 0x00A0, 0x1054, 0x20A0};
+    table[7] = {"xor", 0, 0x1018, 0x00C0, 0x1058, 0x20C0};
+    table[8] = {"enable", 1, 0x00E0, 0x00E0, 0x00E0, 0x00E0};
+    table[9] = {"readram", 2, 0x101C, 0x101C, 0x101C, 0x101C};
+    table[10] = {"writeram", 2, 0x1020, 0x1020, 0x1020, 0x1020};
+    table[11] = {"mul", 3, 0x105C, 0x20E0, 0x105C, 0x20E0};
+    table[12] = {"div", 3, 0x1060, 0x3000, 0x1060, 0x3000};
+    table[13] = {"la", 3, 0x2000, 0x2000, 0x2000, 0x2000};
+    table[14] = {"readrom", 4, 0x1064, 0x1064, 0x1064, 0x1064};
+    table[15] = {"writerom", 4, 0x1068, 0x1068, 0x1068, 0x1068};
+    table[16] = {"sound", 5, 0x1080, 0x1080, 0x1080, 0x1080};
+    table[17] = {"burst", 5, 0x1084, 0x1084, 0x1084, 0x1084};
+    table[18] = {"count", 5, 0x1088, 0x1088, 0x1088, 0x1088};
+    table[19] = {"pulsin", 5, 0x108C, 0x108C, 0x108C, 0x108C};
+    table[20] = {"pwm", 5, 0x1090, 0x1090, 0x1090, 0x1090};
+    table[21] = {"pulsout", 5, 0x1094, 0x1094, 0x1094, 0x1094};
+    table[22] = {"dumpch", 5, 0x1098, 0x1098, 0x1098, 0x1098};
+    table[23] = {"mlread", 5, 0x109C, 0x109C, 0x109C, 0x109C};
+    table[24] = {"mlwrite", 5, 0x10A0, 0x10A0, 0x10A0, 0x10A0};
+    table[25] = {"rcsend", 5, 0x10A8, 0x10A8, 0x10A8, 0x10A8};
+    table[26] = {"serstr", 5, 0x10AC, 0x10AC, 0x10AC, 0x10AC};
+    table[27] = {"serhex", 5, 0x10B0, 0x10B0, 0x10B0, 0x10B0};
+    table[28] = {"serdec", 5, 0x10B4, 0x10B4, 0x10B4, 0x10B4};
+    table[29] = {"serout", 5, 0x10B8, 0x10B8, 0x10B8, 0x10B8};
+    table[30] = {"edge", 5, 0x10BC, 0x10BC, 0x10BC, 0x10BC};
+    table[31] = {"setup", 6, 0x3020, 0x3020, 0x3020, 0x3020};
+    table[32] = {"pause", 6, 0x3060, 0x3060, 0x3060, 0x3060};
+    table[33] = {"state", 20, 0x3040, 0x3040, 0x3040, 0x3040};
+    table[34] = {"config", 20, 0x3080, 0x3080, 0x3080, 0x3080};
+    table[35] = {"inc", 7, 0x4000, 0x4000, 0x6000, 0x6000};
+    table[36] = {"dec", 7, 0x4020, 0x4020, 0x6020, 0x6020};
+    table[37] = {"inv", 7, 0x4040, 0x4040, 0x6040, 0x6040};
+    table[38] = {"clr", 7, 0x4060, 0x4060, 0x6060, 0x6060};
+    table[39] = {"rr", 7, 0x4080, 0x4080, 0x6080, 0x6080};
+    table[40] = {"rl", 7, 0x40A0, 0x40A0, 0x60A0, 0x60A0};
+    table[41] = {"push", 7, 0x40C0, 0x40C0, 0x60C0, 0x60C0};
+    table[42] = {"pop", 7, 0x40E0, 0x40E0, 0x60E0, 0x60E0};
+    table[43] = {"debug", 7, 0x5000, 0x5000, 0x7000, 0x7000};
+    table[44] = {"random", 8, 0x5020, 0x5020, 0x5020, 0x5020};
+    table[45] = {"rxstate", 8, 0x5040, 0x5040, 0x5040, 0x5040};
+    table[46] = {"pwmpresc", 8, 0x5060, 0x5060, 0x5060, 0x5060};
+    table[47] = {"jmpi", 9, 0x7020, 0x7020, 0x7020, 0x7020};
+    table[48] = {"delay", 9, 0x7040, 0x7040, 0x7040, 0x7040};
+    table[49] = {"txbaud", 9, 0x7060, 0x7060, 0x7060, 0x7060};
+    table[50] = {"rcrece", 9, 0x7080, 0x7080, 0x7080, 0x7080};
+    table[51] = {"dirs", 10, 0x0800, 0x0800, 0x0800, 0x0800};
+    table[52] = {"peek", 10, 0x0802, 0x0802, 0x0802, 0x0802};
+    table[53] = {"poke", 10, 0x0804, 0x0804, 0x0804, 0x0804};
+    table[54] = {"pwm0", 10, 0x0806, 0x0806, 0x0806, 0x0806};
+    table[55] = {"pwm1", 10, 0x0808, 0x0808, 0x0808, 0x0808};
+    table[56] = {"rxinit", 10, 0x080A, 0x080A, 0x088A, 0x080A};
+    table[57] = {"rxfirst", 10, 0x080C, 0x080C, 0x080C, 0x080C};
+    table[58] = {"rxlast", 10, 0x080E, 0x080E, 0x080E, 0x080E};
+    table[59] = {"usbsend", 10, 0x0900, 0x0900, 0x0900, 0x0900};
+    table[60] = {"usrec", 10, 0x0902, 0x0902, 0x0902, 0x0902};
+    table[61] = {"adc0", 10, 0x0908, 0x0908, 0x0908, 0x0908};
+    table[62] = {"adc1", 10, 0x090A, 0x090A, 0x090A, 0x090A};
+    table[63] = {"adc2", 10, 0x090C, 0x090C, 0x090C, 0x090C};
+    table[64] = {"high", 11, 0x0A00, 0x0A00, 0x0A00, 0x0A00};
+    table[65] = {"low", 11, 0x0A02, 0x0A02, 0x0A02, 0x0A02};
+    table[66] = {"toggle", 11, 0x0A04, 0x0A04, 0x0A04, 0x0A04};
+    table[67] = {"mlreset", 11, 0x0A08, 0x0A08, 0x0A08, 0x0A08};
+    table[68] = {"pin", 11, 0x0A0A, 0x0A0A, 0x0A0A, 0x0A0A};
+    table[69] = {"jmp", 12, 0x0B00, 0x0B00, 0x0B00, 0x0B00};
+    table[70] = {"goto", 12, 0x0B00, 0x0B00, 0x0B00, 0x0B00};
+    table[71] = {"call", 12, 0x0C00, 0x0C00, 0x0C00, 0x0C00};
+    table[72] = {"echo", 12, 0x0D00, 0x0D00, 0x0D00, 0x0D00};
+    table[73] = {"jz", 12, 0x0E00, 0x0E00, 0x0E00, 0x0E00};
+    table[74] = {"jnz", 12, 0x0F00, 0x0F00, 0x0F00, 0x0F00};
+    table[75] = {"jc", 12, 0x0080, 0x0080, 0x0080, 0x0080};
+    table[76] = {"jnc", 12, 0x0180, 0x0180, 0x0180, 0x0180};
+    table[77] = {"break", 13, 0x0038, 0x0038, 0x0038, 0x0038};
+    table[78] = {"ret", 13, 0x0039, 0x0039, 0x0039, 0x0039};
+    table[79] = {"disable", 13, 0x003A, 0x003A, 0x003A, 0x003A};
+    table[80] = {"reti", 13, 0x003B, 0x003B, 0x003B, 0x003B};
+    table[82] = {"org", 14, 0x0000, 0x0000, 0x0000, 0x0000};
+    table[83] = {"string", 15, 0x0000, 0x0000, 0x0000, 0x0000};
+    table[84] = {"db", 16, 0x0000, 0x0000, 0x0000, 0x0000};
+    table[85] = {"da", 17, 0x0000, 0x0000, 0x0000, 0x0000};
+    table[86] = {"dw", 18, 0x0000, 0x0000, 0x0000, 0x0000};
+    table[87] = {"end", 19, 0x0000, 0x0000, 0x0000, 0x0000};
+    table[88] = {"rcfreq", 8, 0x5080, 0x5080, 0x5080, 0x5080};
+    table[89] = {"SC", 13, 0x003C, 0x003C, 0x003C, 0x003C};
+    table[90] = {"cc", 13, 0x003D, 0x003D, 0x003D, 0x003D};
+    table[91] = {"sz", 13, 0x003E, 0x003E, 0x003E, 0x003E};
+    table[92] = {"cz", 13, 0x003F, 0x003F, 0x003F, 0x003F};
+    table[94] = {"sout", 5, 0x10A4, 0x10A4, 0x10A4, 0x10A4};
+    table[95] = {"mbspy", 11, 0x0A06, 0x0A06, 0x0A06, 0x0A06};
+    table[96] = {"netadr", 1, 0x00E1, 0x00E1, 0x00E1, 0x00E1};
+    table[97] = {"netput", 4, 0x106C, 0x106C, 0x106C, 0x106C};
+    table[98] = {"netget", 4, 0x1070, 0x1070, 0x1070, 0x1070};
+    table[99] = {"decjnz", 12, 0x0480, 0x0480, 0x1058, 0x20C0};
+    table[100] = {"decjz", 12, 0x0C80, 0x0C80, 0x1058, 0x20C0};
+    table[101] = {"charg", 4, 0x1074, 0x1074, 0x1074, 0x1074};
+    return table;
+}
+
+constexpr InstructionRowTable kRows = MakeRows();
+
+bool EqualsUpper(std::string_view mnemonic, std::string_view upperText) {
+    if (mnemonic.size() != upperText.size())
+        return false;
+    for (std::size_t i = 0; i < mnemonic.size(); ++i) {
+        const auto c = static_cast<unsigned char>(mnemonic[i]);
+        if (static_cast<char>(std::toupper(c)) != upperText[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const InstructionRowTable& InstructionRows() {
+    return kRows;
+}
+
+int FindInstructionSlot(std::string_view upperText) {
+    if (upperText.empty())
+        return -1;
+    for (int slot = 0; slot < kInstructionSlots - 1; ++slot) {
+        if (!kRows[slot].mnemonic.empty() && EqualsUpper(kRows[slot].mnemonic, upperText))
+            return slot;
+    }
+    return -1;
+}
+
+std::string OpcodeKey(std::int32_t value) {
+    return HexText32(value, 4);
+}
+
+int SlotForOpcode(std::int32_t value) {
+    const std::string key = OpcodeKey(value);
+    for (int slot = 1; slot < kInstructionSlots - 1; ++slot) {
+        const InstructionEntry& row = kRows[slot];
+        if (key == OpcodeKey(row.ByteForm) || key == OpcodeKey(row.ImmForm) ||
+            key == OpcodeKey(row.WordForm) || key == OpcodeKey(row.WordImmForm))
+            return slot;
+    }
+    return -1;
+}
+
+} // namespace voklink

@@ -1,0 +1,172 @@
+// Filer: file list, name box, drive list, directory list and one action button whose caption
+// is the mode; reads or writes through the editor and records the file as recent.
+#include "editor/Filer.h"
+
+#include "editor/CoreText.h"
+#include "editor/DirectoryList.h"
+#include "editor/EditorTexts.h"
+#include "editor/FinderRules.h"
+#include "editor/frmvok.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTimer>
+
+namespace voklink {
+namespace {
+
+const char* const kReadCaption = "&Read File";
+const char* const kSaveCaption = "&SaveAs";
+const char* const kSourcePattern = "*.vok";
+
+QFont FinderFont() {
+    QFont font("MS Sans Serif");
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent, Qt::Window), editor_(editor), dialogs_(dialogs) {
+    setObjectName("Filer");
+    setWindowTitle("Filer");
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    FilList = new QListWidget(this);
+    FilList->setObjectName("FilList");
+    txtSearchSpec = new QLineEdit(kSourcePattern, this);
+    txtSearchSpec->setObjectName("txtSearchSpec");
+    drvList = new QComboBox(this);
+    drvList->setObjectName("drvList");
+    dirList = new DirectoryList(this);
+    dirList->setObjectName("dirList");
+    cmdSearch = new QPushButton("Search", this);
+    cmdSearch->setObjectName("cmdSearch");
+    for (QWidget* control : {static_cast<QWidget*>(FilList), static_cast<QWidget*>(txtSearchSpec),
+                             static_cast<QWidget*>(cmdSearch)})
+        control->setFont(FinderFont());
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(FilList, 0, 0, 3, 1);
+    layout->addWidget(txtSearchSpec, 0, 1);
+    layout->addWidget(drvList, 1, 1);
+    layout->addWidget(dirList, 2, 1);
+    layout->addWidget(cmdSearch, 3, 0);
+    layout->setColumnStretch(0, 3);
+    layout->setColumnStretch(1, 2);
+    resize(520, 340);
+
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+            drvList->addItem(volume.rootPath(), volume.rootPath());
+    }
+    pattern_ = kSourcePattern;
+    dirList->SetPath(QDir::currentPath());
+    ShowDriveOf(dirList->Path());
+    FillFileList();
+
+    connect(txtSearchSpec, &QLineEdit::textChanged, this, &Filer::SetFilePattern);
+    txtSearchSpec->installEventFilter(this);
+    connect(drvList, &QComboBox::activated, this, &Filer::ChooseDrive);
+    connect(dirList, &DirectoryList::PathChanged, this, [this](const QString& path) {
+        ShowDriveOf(path);
+        FillFileList();
+    });
+    connect(FilList, &QListWidget::itemClicked, this, [this] {
+        if (cmdSearch->text() == kReadCaption)
+            ClickSearch();
+    });
+    connect(cmdSearch, &QPushButton::clicked, this, &Filer::ClickSearch);
+}
+
+void Filer::SetFilePattern(const QString& pattern) {
+    pattern_ = pattern;
+    FillFileList();
+}
+
+QString Filer::SelectedEntry() const {
+    const QListWidgetItem* item = FilList->currentItem();
+    return item != nullptr && item->isSelected() ? item->text() : QString();
+}
+
+void Filer::FillFileList() {
+    FilList->clear();
+    QStringList patterns = pattern_.split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns)
+        pattern = pattern.trimmed();
+    patterns.removeAll(QString());
+    if (patterns.isEmpty())
+        patterns << kSourcePattern;
+    // Without QDir::CaseSensitive the patterns match upper and lower case alike.
+    FilList->addItems(QDir(dirList->Path())
+                          .entryList(patterns, QDir::Files | QDir::NoDotAndDotDot,
+                                     QDir::Name | QDir::IgnoreCase));
+}
+
+void Filer::ChooseDrive(int index) {
+    const QString root = drvList->itemData(index).toString();
+    if (!dirList->SetPath(root))
+        ShowDriveOf(dirList->Path());
+}
+
+void Filer::ShowDriveOf(const QString& path) {
+    const int index = drvList->findData(QStorageInfo(path).rootPath());
+    if (index >= 0)
+        drvList->setCurrentIndex(index);
+}
+
+void Filer::ClickSearch() {
+    if (cmdSearch->text() == kSaveCaption)
+        SaveMode();
+    else if (cmdSearch->text() == kReadCaption)
+        ReadMode();
+}
+
+void Filer::SaveMode() {
+    const auto chosen =
+        SaveModeFile(dirList->Path().toStdString(), txtSearchSpec->text().toStdString(),
+                     SelectedEntry().toStdString());
+    if (!chosen) {
+        dialogs_.ShowMessage(kChooseFileMessage);
+        return;
+    }
+    const QString path = QString::fromStdString(*chosen);
+    editor_.WriteSourceFile(path);
+    editor_.UpdateRecentFiles(path);
+    close();
+}
+
+void Filer::ReadMode() {
+    const QString entry = SelectedEntry();
+    if (entry.isEmpty()) {
+        dialogs_.ShowMessage(kChooseFileMessage);
+        return;
+    }
+    const QString path =
+        QString::fromStdString(FinderPath(dirList->Path().toStdString(), entry.toStdString()));
+    if (!FitsEditor(QFileInfo(path).size())) {
+        dialogs_.ShowMessage(kFileTooLargeMessage);
+        return;
+    }
+    editor_.ReadSourceFile(path);
+    editor_.UpdateRecentFiles(path);
+    close();
+}
+
+bool Filer::eventFilter(QObject* watched, QEvent* event) {
+    // The name box selects its whole text when it gets the focus.
+    if (watched == txtSearchSpec && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtSearchSpec, &QLineEdit::selectAll);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace voklink

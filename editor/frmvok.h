@@ -1,0 +1,150 @@
+// frmvok: the editor window, the application's main window; holds the one source document.
+#pragma once
+
+#include "editor/CrLfText.h"
+#include "editor/RecentFileList.h"
+#include "platform/Dialogs.h"
+
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+namespace voklink {
+
+class Filer;
+class SourceEdit;
+class SourceHighlighter;
+
+class frmvok final : public QWidget {
+    Q_OBJECT
+  public:
+    // applicationDirectory becomes the working directory at start-up; empty: the directory
+    // of the program.
+    explicit frmvok(Dialogs& dialogs, QString applicationDirectory = {}, QWidget* parent = nullptr);
+    ~frmvok() override;
+
+    // Start-up: show the window, make the application directory the working directory,
+    // clear the changed flag, fill the recent-file menu and the Fonts submenu.
+    void Load();
+
+    // Document commands, files and recent-file updates (Module2.cpp).
+    void NewDocument();
+    Filer* OpenDocument();
+    void SaveDocument();
+    Filer* SaveDocumentAs();
+    void ReadSourceFile(const QString& path);
+    // True when the whole text was written; on failure the user has been told.
+    bool WriteSourceFile(const QString& path);
+    void UpdateRecentFiles(const QString& path);
+
+    // Clipboard and layout (Module1.cpp).
+    void CutSelection();
+    void CopySelection();
+    void PasteClipboard();
+    void ResizeEditor();
+
+    // Other edit, font, launch and search commands (EditCommands.cpp).
+    void DeleteSelection();
+    void SelectAll();
+    void InsertDateTime();
+    void ChooseFont(const QString& family);
+    void Launch();
+    void Find();
+    void FindNext();
+
+    // Recent-file store and menu (Module1.cpp).
+    void LoadRecentFiles();
+    void AddRecentFile(const QString& path);
+    bool IsRecentFile(const QString& path) const;
+    void OpenRecentFile(int index);
+
+    // Document state.
+    bool DocumentDirty() const { return documentDirty_; }
+    QString DocumentName() const;
+
+    // For the commands that assemble the document: the text with CR LF line ends in
+    // Windows-1252, and the selection in positions of that text.
+    std::string SourceText() const;
+    TextRange SourceSelection() const;
+    void SelectSourceRange(std::size_t start, std::size_t length);
+
+    // Adds a toolbar button after the file and edit buttons (a separator before the first);
+    // the key is its tooltip and the key of its picture in imlToolbarIcons.
+    void AddToolbarCommand(const QString& key, const QIcon& picture, std::function<void()> command);
+    // Runs the command of the button with this key; errors are swallowed.
+    void ToolbarClick(const QString& key);
+
+    // Other windows of the application: closed newest first when this window closes.
+    void RegisterWindow(QWidget* window);
+
+    Dialogs& dialogs() { return dialogs_; }
+
+    // Controls, named as their objectName.
+    QMenuBar* menuBar = nullptr;
+    QToolBar* Toolbar1 = nullptr;
+    QHash<QString, QIcon> imlToolbarIcons;
+    SourceEdit* src_code = nullptr;
+    QMenu* mnuFile = nullptr;
+    QAction* mnuFileNew = nullptr;
+    QAction* mnuFileOpen = nullptr;
+    QAction* mnuFileSave = nullptr;
+    QAction* mnuFileSaveAs = nullptr;
+    QAction* mnuFSep1 = nullptr;
+    QAction* mnuFileExit = nullptr;
+    std::array<QAction*, kRecentFileMenuItems + 1> mnuRecentFile{};
+    QMenu* mnuEdit = nullptr;
+    QAction* mnuEditCut = nullptr;
+    QAction* mnuEditCopy = nullptr;
+    QAction* mnuEditPaste = nullptr;
+    QAction* mnuEditDelete = nullptr;
+    QAction* mnuEditSep1 = nullptr;
+    QAction* mnuEditSelectAll = nullptr;
+    QAction* mnuEditTime = nullptr;
+    QMenu* mnuSearch = nullptr;
+    QAction* mnuSearchFind = nullptr;
+    QAction* mnuSearchFindNext = nullptr;
+    QMenu* mnuOptions = nullptr;
+    QAction* mnuOptionsToolbar = nullptr;
+    QMenu* mnuFonts = nullptr;
+    std::vector<QAction*> mnuFontName;
+    QAction* mnuOptionsLaunch = nullptr;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void BuildMenus();
+    void BuildToolbar();
+    void FillFontMenu();
+    void SetTitle(const std::string& title);
+    void CloseOtherWindows();
+    void ShowToolbar(bool visible);
+    Filer* NewFiler();
+    bool FindFrom(int position);
+    std::string PositionText() const;
+
+    Dialogs& dialogs_;
+    QString applicationDirectory_;
+    std::unique_ptr<RecentFileStore> recentFiles_;
+    SourceHighlighter* highlighter_ = nullptr;
+    bool documentDirty_ = false;
+    QString lastSearch_;
+    std::map<QString, std::function<void()>> addedCommands_;
+    std::vector<QPointer<QWidget>> otherWindows_;
+};
+
+} // namespace voklink

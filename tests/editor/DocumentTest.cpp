@@ -1,0 +1,280 @@
+// The editor window's document: menus, titles and the changed flag through New, read and
+// write, the closing question, and files in Windows-1252 with CR LF.
+#include "EditorFixture.h"
+
+#include "editor/Filer.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+namespace voklink::testing {
+namespace {
+
+using DocumentTest = EditorFixture;
+
+TEST_F(DocumentTest, MenusCarryTheirCaptionsAndShortcuts) {
+    struct Item {
+        const char* name;
+        const char* caption;
+        QKeySequence shortcut;
+    };
+    const Item items[] = {
+        {"mnuFileNew", "&New", {}},
+        {"mnuFileOpen", "O&pen", {}},
+        {"mnuFileSave", "&Save", {}},
+        {"mnuFileSaveAs", "Save &As...", {}},
+        {"mnuFileExit", "&Exit", {}},
+        {"mnuEditCut", "&Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"mnuEditDelete", "&Delete", QKeySequence(Qt::Key_Delete)},
+        {"mnuEditSelectAll", "All", {}},
+        {"mnuEditTime", "Time/&Date", {}},
+        {"mnuSearchFind", "&Find", {}},
+        {"mnuSearchFindNext", "Searchnext", QKeySequence(Qt::Key_F3)},
+        {"mnuOptionsToolbar", "&Toolbar", {}},
+        {"mnuOptionsLaunch", "Launch", {}},
+    };
+    for (const Item& item : items) {
+        const auto* action = editor->findChild<QAction*>(item.name);
+        ASSERT_NE(action, nullptr) << item.name;
+        EXPECT_EQ(action->text(), item.caption) << item.name;
+        EXPECT_EQ(action->shortcut(), item.shortcut) << item.name;
+    }
+    for (const auto& [name, caption] : {std::pair{"mnuFile", "&File"},
+                                        {"mnuEdit", "&Edit"},
+                                        {"mnuSearch", "&Search"},
+                                        {"mnuOptions", "&Options"},
+                                        {"mnuFonts", "Fonts..."}})
+        EXPECT_EQ(editor->findChild<QMenu*>(name)->title(), caption) << name;
+    ASSERT_NE(editor->findChild<SourceEdit*>("src_code"), nullptr);
+    EXPECT_EQ(editor->src_code->font().family(), "Courier");
+    EXPECT_EQ(editor->src_code->font().pointSize(), 12);
+}
+
+TEST_F(DocumentTest, StartsUntitledAndCleanInTheApplicationDirectory) {
+    EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+    EXPECT_FALSE(editor->DocumentDirty());
+    EXPECT_EQ(QDir::currentPath(), QDir(workDir.path()).absolutePath());
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(DocumentTest, TypingMarksTheDocumentAndNewKeepsTheMark) {
+    QTest::keyClicks(editor->src_code, "mov B1, B2");
+    EXPECT_TRUE(editor->DocumentDirty());
+    editor->NewDocument();
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+    EXPECT_TRUE(editor->DocumentDirty());
+}
+
+TEST_F(DocumentTest, NewOnAnEmptyTextLeavesTheDocumentClean) {
+    editor->NewDocument();
+    EXPECT_FALSE(editor->DocumentDirty());
+}
+
+TEST_F(DocumentTest, ReadKeepsThePathAndSaveWritesBackToIt) {
+    const QString path = WriteFile("prog.vok", "mov B1, B2\r\nEND\r\n");
+    editor->ReadSourceFile(path);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Title(), "vok-EDITOR - " + path.toStdString());
+    EXPECT_EQ(Text(), "mov B1, B2\nEND\n");
+    EXPECT_FALSE(editor->DocumentDirty());
+
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->src_code, "; more");
+    ASSERT_TRUE(editor->DocumentDirty());
+    editor->SaveDocument();
+    EXPECT_EQ(Title(), "vok-Editor - " + path.toStdString());
+    EXPECT_FALSE(editor->DocumentDirty());
+    EXPECT_EQ(ReadBytes(path), "mov B1, B2\r\nEND\r\n; more");
+    EXPECT_FALSE(QFile::exists(workDir.filePath("PROG.VOK")));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DocumentTest, FailedWriteKeepsTitleAndMarkAndWarns) {
+    QTest::keyClicks(editor->src_code, "text");
+    const QString path = workDir.filePath("missing/prog.vok");
+    EXPECT_FALSE(editor->WriteSourceFile(path));
+    EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+    EXPECT_TRUE(editor->DocumentDirty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].warning);
+    EXPECT_EQ(dialogs.shown[0].title, "");
+    EXPECT_EQ(dialogs.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_FALSE(dialogs.shown[0].text.empty());
+}
+
+TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
+    const QString path = WriteFile("kept.vok", "old");
+    editor->ReadSourceFile(path);
+    editor->src_code->setPlainText(QString::fromUtf8("; a \u2192 b"));
+    EXPECT_FALSE(editor->WriteSourceFile(path));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_TRUE(editor->DocumentDirty());
+    EXPECT_EQ(Title(), "vok-EDITOR - " + path.toStdString());
+    EXPECT_EQ(editor->src_code->textCursor().selectedText(), QString::fromUtf8("\u2192"));
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_TRUE(dialogs.shown[0].warning);
+}
+
+TEST_F(DocumentTest, ReadOfADirectoryIsRefused) {
+    editor->ReadSourceFile(workDir.path());
+    EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
+                                                        "ffnet werden: " +
+                                                        ToCore(workDir.path())});
+}
+
+TEST_F(DocumentTest, ReadOfAMissingFileLeavesTheDocumentAlone) {
+    QTest::keyClicks(editor->src_code, "kept");
+    const QString path = workDir.filePath("gone.vok");
+    editor->ReadSourceFile(path);
+    EXPECT_EQ(Text(), "kept");
+    EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+    EXPECT_TRUE(editor->DocumentDirty());
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
+                                                        "ffnet werden: " +
+                                                        ToCore(path)});
+}
+
+TEST_F(DocumentTest, SaveOnAnUntitledDocumentOpensAFinderInSaveMode) {
+    QTest::keyClicks(editor->src_code, "text");
+    editor->SaveDocument();
+    auto* finder = editor->findChild<Filer*>("Filer");
+    ASSERT_NE(finder, nullptr);
+    EXPECT_EQ(finder->cmdSearch->text(), "&SaveAs");
+    EXPECT_TRUE(QDir(workDir.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(editor->DocumentDirty());
+}
+
+TEST_F(DocumentTest, Windows1252FilesWithCrLfComeBackByteForByte) {
+    const QByteArray original = "; Gr\xFC\xDF"
+                                "e \x80 \xC4\xD6\xDC\r\n\tmov B1, 0x10\r\n\r\nEND";
+    editor->ReadSourceFile(WriteFile("umlaut.vok", original));
+    EXPECT_EQ(Text(), QString::fromUtf8("; Grüße € ÄÖÜ\n\tmov B1, 0x10\n\nEND"));
+    EXPECT_EQ(editor->SourceText(), original.toStdString());
+    const QString copy = workDir.filePath("copy.vok");
+    ASSERT_TRUE(editor->WriteSourceFile(copy));
+    EXPECT_EQ(ReadBytes(copy), original);
+}
+
+TEST_F(DocumentTest, SourcePositionsSelectTheRightLine) {
+    editor->ReadSourceFile(WriteFile("lines.vok", "mov B1, B2\r\nbad line\r\nEND\r\n"));
+    editor->SelectSourceRange(12, 8);
+    EXPECT_EQ(editor->src_code->textCursor().selectedText(), "bad line");
+    EXPECT_EQ(editor->SourceSelection(), (TextRange{12, 8}));
+}
+
+// Another application window that records the order in which windows close.
+class RecordingWindow final : public QWidget {
+  public:
+    RecordingWindow(QString name, std::vector<QString>& closed)
+        : name_(std::move(name)), closed_(closed) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        closed_.push_back(name_);
+        event->accept();
+    }
+
+  private:
+    QString name_;
+    std::vector<QString>& closed_;
+};
+
+struct ClosingCase {
+    const char* name;
+    MessageAnswer answer;
+    bool closes;
+    bool writes;
+};
+
+void PrintTo(const ClosingCase& test, std::ostream* out) {
+    *out << test.name;
+}
+
+class ClosingQuestionTest : public EditorFixture,
+                            public ::testing::WithParamInterface<ClosingCase> {};
+
+TEST_P(ClosingQuestionTest, AnswersDecideWritingAndClosing) {
+    const ClosingCase& test = GetParam();
+    std::vector<QString> closed;
+    RecordingWindow older("older", closed);
+    RecordingWindow newer("newer", closed);
+    older.show();
+    newer.show();
+    editor->RegisterWindow(&older);
+    editor->RegisterWindow(&newer);
+    QTest::keyClicks(editor->src_code, "mov B1, B2");
+    dialogs.answers.push_back(test.answer);
+
+    EXPECT_EQ(editor->close(), test.closes);
+
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Content [Unbenannt] changed.\r\n\xC4nderungen speichern?");
+    EXPECT_EQ(dialogs.shown[0].title, "vok-Editor - Unbenannt");
+    EXPECT_EQ(dialogs.shown[0].buttons, MessageButtons::YesNoCancel);
+    EXPECT_TRUE(dialogs.shown[0].warning);
+    EXPECT_EQ(QFile::exists(workDir.filePath("noname.vok")), test.writes);
+    if (test.writes) {
+        EXPECT_EQ(ReadBytes(workDir.filePath("noname.vok")), "mov B1, B2");
+    }
+    EXPECT_EQ(Text(), "mov B1, B2");
+    // The other windows close in every case, newest first.
+    EXPECT_EQ(closed, (std::vector<QString>{"newer", "older"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ClosingQuestionTest,
+    ::testing::Values(ClosingCase{"Yes", MessageAnswer::Yes, true, true},
+                      ClosingCase{"No", MessageAnswer::No, true, false},
+                      ClosingCase{"Cancel", MessageAnswer::Cancel, false, false}),
+    [](const ::testing::TestParamInfo<ClosingCase>& info) { return info.param.name; });
+
+TEST_F(DocumentTest, CleanDocumentClosesWithoutAQuestion) {
+    EXPECT_TRUE(editor->close());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(QDir(workDir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(DocumentTest, YesWritesANamedDocumentUnderItsName) {
+    const QString path = WriteFile("named.vok", "a");
+    editor->ReadSourceFile(path);
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->src_code, "b");
+    dialogs.answers.push_back(MessageAnswer::Yes);
+    EXPECT_TRUE(editor->close());
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 9 + path.size()), "Content [" + ToCore(path));
+    EXPECT_EQ(ReadBytes(path), "ab");
+}
+
+TEST_F(DocumentTest, YesWithAFailingWriteKeepsTheWindowAndItsText) {
+    const QString directory = workDir.filePath("sub");
+    ASSERT_TRUE(QDir().mkpath(directory));
+    const QString path = directory + "/prog.vok";
+    ASSERT_TRUE(editor->WriteSourceFile(path));
+    QTest::keyClicks(editor->src_code, "unsaved");
+    ASSERT_TRUE(QDir(directory).removeRecursively());
+    dialogs.answers.push_back(MessageAnswer::Yes);
+
+    EXPECT_FALSE(editor->close());
+    EXPECT_EQ(Text(), "unsaved");
+    EXPECT_TRUE(editor->DocumentDirty());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_TRUE(dialogs.shown[1].warning);
+}
+
+TEST_F(DocumentTest, ExitAsksTheSameQuestion) {
+    QTest::keyClicks(editor->src_code, "x");
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    editor->mnuFileExit->trigger();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(dialogs.shown.size(), 1u);
+}
+
+} // namespace
+} // namespace voklink::testing

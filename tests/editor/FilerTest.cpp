@@ -1,0 +1,191 @@
+// The finder in its two modes: names in save mode, the size limit and missing files in read mode.
+#include "EditorFixture.h"
+
+#include "editor/DirectoryList.h"
+#include "editor/Filer.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStorageInfo>
+#include <QTest>
+
+namespace voklink::testing {
+namespace {
+
+class FilerTest : public EditorFixture {
+  protected:
+    static QStringList Entries(const Filer& finder) {
+        QStringList entries;
+        for (int row = 0; row < finder.FilList->count(); ++row)
+            entries << finder.FilList->item(row)->text();
+        return entries;
+    }
+    static void Highlight(Filer& finder, const QString& entry) {
+        const auto items = finder.FilList->findItems(entry, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << entry.toStdString();
+        finder.FilList->setCurrentItem(items[0]);
+    }
+    static bool Closed(QPointer<Filer>& finder) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return finder.isNull();
+    }
+    std::string StoredFirst() const {
+        QSettings settings(QSettings::UserScope, "vok-Editor");
+        return settings.value("Recent Files/RecentFile1").toString().toStdString();
+    }
+};
+
+TEST_F(FilerTest, SaveModeNamesTheFileFromTheTypedName) {
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {{"prog", "prog.VOK"}, {"prog.vok", "prog.vok"}, {"prog.Vok", "prog.Vok.VOK"}};
+    QTest::keyClicks(editor->src_code, "END");
+    for (const auto& test : cases) {
+        QPointer<Filer> finder = editor->SaveDocumentAs();
+        EXPECT_EQ(finder->txtSearchSpec->text(), "");
+        finder->txtSearchSpec->setText(test.typed);
+        finder->cmdSearch->click();
+        const QString path = workDir.path() + '/' + test.written;
+        EXPECT_EQ(ReadBytes(path), "END") << test.typed;
+        EXPECT_EQ(Title(), "vok-Editor - " + path.toStdString());
+        EXPECT_FALSE(editor->DocumentDirty());
+        EXPECT_EQ(StoredFirst(), path.toStdString());
+        EXPECT_TRUE(Closed(finder));
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, SaveModeWithoutANameAsksForOne) {
+    WriteFile("old.vok", "old");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->cmdSearch->click();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"please select a filename and path"});
+    EXPECT_FALSE(Closed(finder));
+}
+
+TEST_F(FilerTest, SaveModeWithAnEmptyNameOverwritesTheHighlightedFile) {
+    const QString old = WriteFile("old.vok", "old text");
+    QTest::keyClicks(editor->src_code, "new text");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    Highlight(*finder, "old.vok");
+    finder->cmdSearch->click();
+    EXPECT_EQ(ReadBytes(old), "new text");
+    EXPECT_TRUE(Closed(finder));
+}
+
+TEST_F(FilerTest, TypedNameNarrowsTheFileList) {
+    WriteFile("alpha.vok", "");
+    WriteFile("beta.VOK", "");
+    WriteFile("notes.txt", "");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    // An empty pattern lists the source files, upper and lower case extension alike.
+    EXPECT_EQ(Entries(*finder), (QStringList{"alpha.vok", "beta.VOK"}));
+    finder->txtSearchSpec->setText("a*");
+    EXPECT_EQ(Entries(*finder), (QStringList{"alpha.vok"}));
+    finder->txtSearchSpec->setText("*.txt");
+    EXPECT_EQ(Entries(*finder), (QStringList{"notes.txt"}));
+}
+
+TEST_F(FilerTest, ReadModeReadsFilesUpTo65000Bytes) {
+    const QByteArray fits(65000, 'x');
+    WriteFile("fits.vok", fits);
+    WriteFile("large.vok", QByteArray(65001, 'x'));
+
+    QPointer<Filer> finder = editor->OpenDocument();
+    EXPECT_EQ(finder->cmdSearch->text(), "&Read File");
+    EXPECT_EQ(finder->FilePattern(), "*.vok");
+    Highlight(*finder, "large.vok");
+    finder->cmdSearch->click();
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Die Datei ist zu gro\xDF f\xFCr den Editor."});
+    EXPECT_EQ(Text(), "");
+    EXPECT_EQ(StoredFirst(), "");
+    EXPECT_FALSE(Closed(finder));
+
+    Highlight(*finder, "fits.vok");
+    finder->cmdSearch->click();
+    EXPECT_EQ(Text().size(), 65000);
+    EXPECT_EQ(Title(), "vok-EDITOR - " + workDir.filePath("fits.vok").toStdString());
+    EXPECT_TRUE(Closed(finder));
+}
+
+TEST_F(FilerTest, ReadModeSingleClickReadsAndCloses) {
+    WriteFile("click.vok", "END\r\n");
+    QPointer<Filer> finder = editor->OpenDocument();
+    QListWidgetItem* item = finder->FilList->findItems("click.vok", Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(finder->FilList->viewport(), Qt::LeftButton, {},
+                      finder->FilList->visualItemRect(item).center());
+    EXPECT_EQ(Text(), "END\n");
+    EXPECT_TRUE(Closed(finder));
+}
+
+TEST_F(FilerTest, ReadOfAFileThatVanishedReportsAndStillRecordsIt) {
+    const QString path = WriteFile("vanish.vok", "x");
+    QPointer<Filer> finder = editor->OpenDocument();
+    Highlight(*finder, "vanish.vok");
+    ASSERT_TRUE(QFile::remove(path));
+    finder->cmdSearch->click();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
+                                                        "ffnet werden: " +
+                                                        ToCore(path)});
+    EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+    EXPECT_EQ(StoredFirst(), path.toStdString());
+    EXPECT_TRUE(Closed(finder));
+}
+
+TEST_F(FilerTest, ReadModeWithoutAHighlightedFileAsks) {
+    QPointer<Filer> finder = editor->OpenDocument();
+    finder->cmdSearch->click();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"please select a filename and path"});
+    EXPECT_FALSE(Closed(finder));
+}
+
+TEST_F(FilerTest, DirectoryListChoosesWhereTheFileListLooks) {
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("sub"));
+    WriteFile("sub/inner.vok", "inner");
+    WriteFile("outer.vok", "outer");
+    QPointer<Filer> finder = editor->OpenDocument();
+    EXPECT_EQ(finder->dirList->Path(), QDir(workDir.path()).absolutePath());
+    EXPECT_EQ(Entries(*finder), QStringList{"outer.vok"});
+    // A highlighted directory becomes the path when the list loses the focus.
+    const auto subEntries = finder->dirList->findItems("sub", Qt::MatchEndsWith);
+    ASSERT_EQ(subEntries.size(), 1);
+    finder->dirList->setCurrentItem(subEntries[0]);
+    finder->dirList->setFocus();
+    finder->FilList->setFocus();
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(finder->dirList, &focusOut);
+    EXPECT_EQ(finder->dirList->Path(), workDir.filePath("sub"));
+    EXPECT_EQ(Entries(*finder), QStringList{"inner.vok"});
+    EXPECT_FALSE(finder->dirList->SetPath(workDir.filePath("nowhere")));
+    EXPECT_EQ(finder->dirList->Path(), workDir.filePath("sub"));
+}
+
+TEST_F(FilerTest, UnusableDriveTurnsTheDriveListBack) {
+    QPointer<Filer> finder = editor->OpenDocument();
+    const int home = finder->drvList->currentIndex();
+    ASSERT_GE(home, 0);
+    EXPECT_EQ(finder->drvList->currentData().toString(), QStorageInfo(workDir.path()).rootPath());
+    finder->drvList->addItem("gone", workDir.filePath("no medium"));
+    finder->drvList->setCurrentIndex(finder->drvList->count() - 1);
+    finder->ChooseDrive(finder->drvList->count() - 1);
+    EXPECT_EQ(finder->drvList->currentIndex(), home);
+    EXPECT_EQ(finder->dirList->Path(), QDir(workDir.path()).absolutePath());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, EditorClosingClosesOpenFinders) {
+    QPointer<Filer> first = editor->OpenDocument();
+    QPointer<Filer> second = editor->SaveDocumentAs();
+    EXPECT_TRUE(editor->close());
+    EXPECT_TRUE(Closed(first));
+    EXPECT_TRUE(Closed(second));
+}
+
+} // namespace
+} // namespace voklink::testing
