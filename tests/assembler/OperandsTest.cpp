@@ -59,6 +59,15 @@ TEST_F(Operands, DigitsBeyond32BitsAbandonWithAMessage) {
         EXPECT_EQ(dialogs.Texts()[0], std::string("number too large for 32 bits :") + text);
     }
     EXPECT_THROW(assembler.ParseNumber("0B" + std::string(32, '1')), AssemblyAbandoned);
+    try {
+        assembler.LineStart[1] = 77;
+        assembler.LineNo = 0;
+        assembler.ParseNumber("4294967296");
+    } catch (const AssemblyAbandoned& abandoned) {
+        EXPECT_EQ(abandoned.LineNumber(), 0) << "outside an assembly there is no line";
+        EXPECT_EQ(assembler.LineStart[1], 77) << "and no table is touched";
+        EXPECT_FALSE(assembler.FailingSelection.has_value());
+    }
     EXPECT_FALSE(assembler.ParseNumber("0B" + std::string(31, '1'))) << "fits, too large";
 }
 
