@@ -52,7 +52,7 @@ struct LineCode {
 //
 // The debugger's register change uses ByteOperand, WordOperand and ParseNumber: they throw
 // AssemblyAbandoned (after their message) for "B" or "W" without digits and for digits
-// beyond 32 bits; catch it and send nothing. Outside AssembleSource no table is touched.
+// beyond 32 bits; catch it and send nothing. Outside a pass no table is touched.
 class Assembler {
   public:
     static constexpr int kImageCells = 2049;  // 0..2047 the image, 2048 one spare cell
@@ -167,7 +167,20 @@ class Assembler {
 
     Dialogs& dialogs_;
     std::int32_t currentLineStart_ = 0; // start of the line being read, also past line 700
-    bool assembling_ = false;           // inside AssembleSource
+    bool inPass_ = false;               // a pass is reading the source
+
+    // Marks the time a pass runs, so that an abandonment knows there is a line to select.
+    class PassScope {
+      public:
+        explicit PassScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+        ~PassScope() { flag_ = before_; }
+        PassScope(const PassScope&) = delete;
+        PassScope& operator=(const PassScope&) = delete;
+
+      private:
+        bool& flag_;
+        bool before_;
+    };
 };
 
 } // namespace voklink

@@ -110,7 +110,7 @@ bool Assembler::Fail(const std::string& message) {
 
 void Assembler::Abandon(const std::string& message) {
     ShowMessage(message);
-    if (!assembling_) // a classifier called by the debugger: no line to select
+    if (!inPass_) // a classifier called by the debugger: no line to select
         throw AssemblyAbandoned(message, {}, 0);
     const LineSelection selection = ReportFailingLine();
     FailingSelection = selection;

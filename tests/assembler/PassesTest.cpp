@@ -149,6 +149,18 @@ TEST_F(Passes, SevenHundredLinesFitTheSevenHundredAndFirstAbandons) {
     EXPECT_EQ(outcome.selection->length, 4u) << "END and its CR";
 }
 
+TEST_F(Passes, APassRunAloneStillSelectsTheAbandonedLine) {
+    assembler.SourceText = "ORG 0x8000\r\nL: ret\r\nEND\r\n";
+    assembler.InitAssemblerTables();
+    try {
+        assembler.prep_pc();
+        ADD_FAILURE() << "a label above 32767 abandons";
+    } catch (const AssemblyAbandoned& abandoned) {
+        EXPECT_EQ(abandoned.LineNumber(), 2);
+        EXPECT_EQ(abandoned.Selection(), (LineSelection{12, 7}));
+    }
+}
+
 TEST_F(Passes, TraceShowsNothingUnlessSomeoneListens) {
     std::vector<std::string> trace;
     assembler.TraceSink = [&trace](const std::string& text) { trace.push_back(text); };
