@@ -10,6 +10,7 @@ constexpr std::int32_t kLargestLabelAddress = 32767; // a label is a signed 16-b
 } // namespace
 
 bool Assembler::prep_pc() {
+    const PassScope pass(inPass_);
     SourcePos = 0;
     LineNo = 0;
     LocationCounter = 0;

@@ -11,6 +11,7 @@ constexpr std::int32_t kLongestJump = 127;
 } // namespace
 
 bool Assembler::prep_code() {
+    const PassScope pass(inPass_);
     SourcePos = 0;
     LocationCounter = 0;
     LineNo = 0;

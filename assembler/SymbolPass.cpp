@@ -10,6 +10,7 @@ constexpr std::int32_t kLargestConstant = 32767; // a constant is a signed 16-bi
 } // namespace
 
 bool Assembler::prep() {
+    const PassScope pass(inPass_);
     SourcePos = 0;
     const std::string text = SourceText;
     const auto length = static_cast<std::int32_t>(text.size());
