@@ -1,0 +1,96 @@
+// TargetLink: search for the board, the command report, and the two reply readers.
+#include "link/TargetLink.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace voklink {
+
+TargetLink::TargetLink(HidBackend& backend) : backend_(backend) {}
+
+TargetLink::~TargetLink() = default;
+
+bool TargetLink::FindTarget() {
+    CloseTarget();
+    // Only vendor and product decide; the first board that opens is taken. Other
+    // interfaces (keyboards, mice) are never opened.
+    for (const HidInterfaceInfo& candidate : backend_.EnumerateInterfaces()) {
+        if (candidate.vendorId != TargetVendorId || candidate.productId != TargetProductId)
+            continue;
+        devicePathName_ = candidate.path;
+        device_ = backend_.Open(devicePathName_);
+        if (!device_)
+            continue;
+        GetDeviceCapabilities();
+        // An interface whose output reports cannot hold the eight command bytes cannot be
+        // driven; treat it as not the board.
+        if (capabilities_.OutputReportByteLength < CommandReportLength) {
+            device_.reset();
+            continue;
+        }
+        deviceFound_ = true;
+        return true;
+    }
+    return false;
+}
+
+void TargetLink::GetDeviceCapabilities() {
+    if (!device_)
+        return;
+    capabilities_.InputReportByteLength = device_->InputReportLength();
+    capabilities_.OutputReportByteLength = device_->OutputReportLength();
+}
+
+void TargetLink::SendCommand(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, std::uint8_t b4,
+                             std::uint8_t b5, std::uint8_t b6, std::uint8_t b7, std::uint8_t b8) {
+    if (!deviceFound_)
+        FindTarget();
+    if (!deviceFound_)
+        return;
+
+    /* @0 report ID 0 (the board numbers no reports); @1 command code; @2..8 arguments;
+       a board declaring longer output reports gets zeros after byte 8. */
+    std::vector<std::uint8_t> report(capabilities_.OutputReportByteLength, 0);
+    const std::uint8_t commandBytes[] = {b1, b2, b3, b4, b5, b6, b7, b8};
+    std::copy(std::begin(commandBytes), std::end(commandBytes), report.begin() + 1);
+
+    // The outcome is not examined: a report that did not arrive shows as the next read failing.
+    device_->Write(report);
+}
+
+void TargetLink::ReadReply() {
+    ReadInputReport(ReadReplyTimeoutMs);
+}
+
+bool TargetLink::PollReply() {
+    return ReadInputReport(PollReplyTimeoutMs);
+}
+
+bool TargetLink::ReadInputReport(int timeoutMs) {
+    replyBuffer_.fill(0);
+    if (!deviceFound_)
+        return false;
+
+    // Read into a buffer of the declared length, so a longer report arrives whole, and keep
+    // its first nine bytes.
+    std::vector<std::uint8_t> report(
+        std::max(capabilities_.InputReportByteLength, replyBuffer_.size()), 0);
+    const HidReadResult result = device_->Read(report, timeoutMs);
+    if (result.status == HidReadStatus::Data) {
+        const std::size_t length = std::min({result.length, report.size(), replyBuffer_.size()});
+        std::copy_n(report.begin(), length, replyBuffer_.begin());
+        return true;
+    }
+
+    // Timed out or failed (board unplugged): close the board, dropping what the system still
+    // buffered for it; the next SendCommand searches again.
+    CloseTarget();
+    return false;
+}
+
+void TargetLink::CloseTarget() {
+    device_.reset();
+    deviceFound_ = false;
+}
+
+} // namespace voklink

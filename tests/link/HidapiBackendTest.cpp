@@ -1,0 +1,57 @@
+// The hidapi backend on this machine: with no board attached the link finds and sends nothing.
+#include "link/HidapiBackend.h"
+#include "link/TargetLink.h"
+
+#include <gtest/gtest.h>
+
+namespace voklink {
+namespace {
+
+// Forwards to the real backend and counts the opens, through which every write would go.
+class CountingBackend final : public HidBackend {
+  public:
+    explicit CountingBackend(HidBackend& inner) : inner_(inner) {}
+    int opens = 0;
+
+    std::vector<HidInterfaceInfo> EnumerateInterfaces() override {
+        return inner_.EnumerateInterfaces();
+    }
+    std::unique_ptr<HidDevice> Open(const std::string& path) override {
+        ++opens;
+        return inner_.Open(path);
+    }
+
+  private:
+    HidBackend& inner_;
+};
+
+bool BoardAttached(HidBackend& backend) {
+    for (const auto& i : backend.EnumerateInterfaces())
+        if (i.vendorId == TargetLink::TargetVendorId && i.productId == TargetLink::TargetProductId)
+            return true;
+    return false;
+}
+
+TEST(HidapiBackend, WithoutABoardTheLinkFindsNothingAndSendsNothing) {
+    HidapiBackend hidapi;
+    if (BoardAttached(hidapi))
+        GTEST_SKIP() << "a board is attached to this machine";
+    CountingBackend backend(hidapi);
+    TargetLink link(backend);
+
+    link.SendCommand(CmdReset);
+    EXPECT_FALSE(link.DeviceFound());
+    EXPECT_FALSE(link.PollReply());
+    link.ReadReply();
+    EXPECT_EQ(link.ReplyBuffer(), (std::array<std::uint8_t, 9>{}));
+    EXPECT_FALSE(link.FindTarget());
+    EXPECT_EQ(backend.opens, 0);
+}
+
+TEST(HidapiBackend, PathThatDoesNotExistDoesNotOpen) {
+    HidapiBackend hidapi;
+    EXPECT_EQ(hidapi.Open("/dev/voklink-no-such-hidraw"), nullptr);
+}
+
+} // namespace
+} // namespace voklink
