@@ -1,0 +1,159 @@
+// Assembler: turns a source text into the target's code image in three passes and keeps the
+// tables that the debugger and the disassembler read afterwards.
+#pragma once
+
+#include "assembler/AssemblyAbandoned.h"
+#include "assembler/InstructionTable.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace voklink {
+
+class Dialogs;
+
+struct SymbolEntry {
+    std::string name; // "" marks a free slot
+    std::int16_t value = 0;
+};
+
+// Where one line's code went; kept for listings (the debugger uses LineAddress).
+struct LineCode {
+    std::int32_t address = 0; // LocationCounter when the code pass began the line
+    std::int32_t count = 0;   // bytes the line emitted
+};
+
+// How to call it (the editor's Run command, voklink-asm):
+//
+//     assembler.SourceText = text;            // Windows-1252, CR LF line breaks
+//     assembler.InitAssemblerTables();
+//     bool ok;
+//     try { ok = assembler.AssembleSource(); }
+//     catch (const AssemblyAbandoned&) { ok = false; }
+//     if (!ok && assembler.FailingSelection) select it in the editor
+//
+// Every failure has shown its message through Dialogs before AssembleSource returns false or
+// throws. An input beyond the assembler's limits (a 701st line, code past the image, a
+// number beyond 32 bits, ...) throws AssemblyAbandoned; the exception carries the failing
+// line's selection, and FailingSelection holds the same, so a caller can treat both ends
+// alike. After a failure the tables hold whatever the passes reached; read them only after
+// AssembleSource returned true.
+class Assembler {
+  public:
+    static constexpr int kImageCells = 2049;  // 0..2047 the image, 2048 one spare cell
+    static constexpr int kMaxLines = 700;     // lines 1..700
+    static constexpr int kRegisterSlots = 33; // 0..31 named, 32 never named
+    static constexpr int kSymbolSlots = 101;  // 0..99 used
+    static constexpr int kUsedSymbolSlots = 100;
+
+    explicit Assembler(Dialogs& dialogs);
+
+    // --- Tables -------------------------------------------------------------------------
+    std::array<std::uint8_t, kImageCells> CodeImage{};
+    std::array<std::int16_t, kMaxLines + 1> LineAddress{}; // by line: address of its last byte
+    std::array<std::int32_t, kMaxLines + 1> LineStart{}; // by line: 1-based position; never cleared
+    std::array<LineCode, kMaxLines + 1> LineBytes{};     // by line: first address and count
+    std::array<std::string, kRegisterSlots> ByteSymbols;
+    std::array<std::string, kRegisterSlots> WordSymbols;
+    std::array<std::string, kRegisterSlots> PinNames;
+    std::array<SymbolEntry, kSymbolSlots> Constants;
+    std::array<SymbolEntry, kSymbolSlots> Labels;
+    InstructionRowTable InstructionTable{};
+
+    // --- State --------------------------------------------------------------------------
+    std::string SourceText;           // the text assembled; Windows-1252 with CR LF
+    std::int16_t LineNo = 0;          // the line being processed, from 1 in each pass
+    std::int32_t SourcePos = 0;       // 1-based position of the LF that ended the last line
+    std::int32_t FieldPos = 0;        // scan cursor inside the current line
+    std::int32_t LocationCounter = 0; // address of the next code byte
+    std::int32_t OperandValue = 0;    // result of the last number or operand classification
+    std::int16_t MnemonicIndex = 0;   // slot found by the last successful FindMnemonic
+    std::int16_t LineCount = 0;       // lines the code pass read, END line included
+
+    // Set by AssembleSource when it fails or is abandoned; empty after success.
+    std::optional<LineSelection> FailingSelection;
+
+    // Receives every trace line; empty by default, so the trace shows nothing.
+    std::function<void(const std::string&)> TraceSink;
+
+    // --- Tables and state (AssemblerState.cpp) ------------------------------------------
+    void InitAssemblerTables();
+    void EmitByte(std::int32_t value);
+    void TraceLine(const std::string& text);
+
+    // --- Instruction set (AssemblerState.cpp) -------------------------------------------
+    bool FindMnemonic(std::string_view upperText);
+    std::string MnemonicForOpcode(std::int32_t value);
+    std::string OpcodeText(std::int32_t value) const;
+
+    // --- Scanner (Scanner.cpp) ----------------------------------------------------------
+    std::string NextLine(const std::string& text);
+    std::string StripComment(const std::string& line) const;
+    std::string NextField(const std::string& line);
+    std::string NextOperand(const std::string& line);
+    std::string QuotedText(const std::string& line) const;
+
+    // --- Numbers and operands (Operands.cpp) --------------------------------------------
+    // Each returns true and leaves the value in OperandValue. Digits beyond 32 bits and a
+    // register or pin prefix without digits throw AssemblyAbandoned after a message.
+    bool ParseNumber(std::string_view text);
+    bool ParseDecimal(std::string_view text);
+    bool ParseHex(std::string_view text);
+    bool ParseBinary(std::string_view text);
+    bool ParseByteRegister(std::string_view text);
+    bool ParseWordRegister(std::string_view text);
+    bool ParsePin(std::string_view text);
+    bool ByteOperand(std::string_view text);
+    bool WordOperand(std::string_view text);
+    bool PinOperand(std::string_view text);
+    bool ConstantOperand(std::string_view text);
+    bool FindLabel(std::string_view text);
+
+    // --- Passes (SymbolPass.cpp, AddressPass.cpp, CodePass.cpp) -------------------------
+    bool prep();
+    bool AddConstant(const std::string& name, std::int16_t value);
+    bool prep_pc();
+    bool AddLabel(const std::string& name);
+    bool prep_code();
+
+    // --- Driver (Driver.cpp) ------------------------------------------------------------
+    bool AssembleSource();
+    // The failing line as a selection in SourceText: the line and its CR. Valid right after
+    // a pass failed (or was abandoned) and may be called more than once.
+    LineSelection ReportFailingLine();
+    void ListSymbols();
+
+    // Upper case as the source's character set has it (Windows-1252).
+    static std::string UpperCase(std::string_view text);
+
+  private:
+    enum class NumberKind { NotANumber, Valid, TooLarge };
+
+    void ShowMessage(const std::string& text);
+    [[noreturn]] void Abandon(const std::string& message);
+    NumberKind ClassifyNumber(std::string_view text, std::string_view shownText);
+    NumberKind ConvertDigits(std::string_view digits, int base, std::string_view shownText);
+    bool ParseRegister(std::string_view text, char prefix, bool showRange);
+    bool EndCheck();
+
+    // Code pass helpers (CodePass.cpp, Encodings.cpp).
+    bool EncodeLine(const std::string& line);
+    bool EncodeDataDirective(const std::string& line, std::int16_t type);
+    void EmitRegisterPair(std::int32_t form, std::int32_t r1, std::int32_t r2);
+    void EmitRegisterValue8(std::int32_t form, std::int32_t r1, std::int32_t value);
+    void EmitValue8(std::int32_t form, std::int32_t value);
+    void EmitRegisterValue16(std::int32_t form, std::int32_t r1, std::int32_t value);
+    void EmitOneRegister(std::int32_t form, std::int32_t r);
+    void EmitShortForm(std::int32_t form, std::int32_t r);
+    void EmitAbsoluteJump(std::int32_t form, std::int32_t target);
+    bool Fail(const std::string& message); // shows the message, returns false
+
+    Dialogs& dialogs_;
+    std::int32_t currentLineStart_ = 0; // start of the line being read, also past line 700
+};
+
+} // namespace voklink

@@ -1,0 +1,57 @@
+// Assembly driver: runs the three passes and tells where a failed assembly stopped.
+#include "assembler/Assembler.h"
+
+#include "link/HexText.h"
+
+#include <algorithm>
+
+namespace voklink {
+
+bool Assembler::AssembleSource() {
+    InitAssemblerTables();
+    std::string outcome;
+    if (!prep()) {
+        outcome = "Symbol error";
+    } else if (!prep_pc()) {
+        outcome = "label error";
+    } else {
+        ListSymbols();
+        if (prep_code())
+            return true;
+        outcome = "code is not availabe";
+    }
+    TraceLine(outcome);
+    FailingSelection = ReportFailingLine();
+    return false;
+}
+
+LineSelection Assembler::ReportFailingLine() {
+    // The failing line runs from its first character up to the start of the line that
+    // follows it, which begins just after the line feed where the failing pass stopped.
+    const std::int32_t start = std::max<std::int32_t>(currentLineStart_, 1);
+    const std::int32_t nextStart = std::max<std::int32_t>(SourcePos, 0) + 1;
+    if (LineNo >= 0 && LineNo + 1 <= kMaxLines)
+        LineStart[LineNo + 1] = nextStart;
+    std::int32_t length = nextStart - start - 1;
+    if (length <= 0)
+        length = 1;
+    return {static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length)};
+}
+
+void Assembler::ListSymbols() {
+    TraceLine("Word and bytesymbols");
+    for (int n = 0; n < kRegisterSlots - 1; ++n) {
+        if (!ByteSymbols[n].empty())
+            TraceLine("B" + std::to_string(n) + " " + ByteSymbols[n]);
+        if (!WordSymbols[n].empty())
+            TraceLine("W" + std::to_string(n) + " " + WordSymbols[n]);
+    }
+    TraceLine("Konstans");
+    for (int slot = 0; slot < kUsedSymbolSlots && !Constants[slot].name.empty(); ++slot)
+        TraceLine(Constants[slot].name + " " + std::to_string(Constants[slot].value));
+    TraceLine("labels");
+    for (int slot = 0; slot < kUsedSymbolSlots && !Labels[slot].name.empty(); ++slot)
+        TraceLine(Labels[slot].name + " " + HexText(Labels[slot].value, 4));
+}
+
+} // namespace voklink

@@ -1,0 +1,206 @@
+// Numbers and operands: the four number notations, register and pin designators, and the
+// names that DEFINE and labels introduce. Each leaves its result in OperandValue.
+#include "assembler/Assembler.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace voklink {
+namespace {
+
+constexpr std::int64_t kLargestConvertible = 2147483647; // what a 32-bit conversion holds
+constexpr std::int32_t kLargestNumber = 65535;
+constexpr std::int32_t kRegisterCount = 32;
+
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
+}
+
+bool StartsWithUpper(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (Upper(text[i]) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+int DigitValue(char c) {
+    c = Upper(c);
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return 99;
+}
+
+bool AllDecimalDigits(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+template <std::size_t N>
+int FindName(const std::array<std::string, N>& names, std::string_view text) {
+    for (std::size_t slot = 0; slot < N; ++slot) {
+        if (names[slot] == text)
+            return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+template <std::size_t N>
+int FindSymbol(const std::array<SymbolEntry, N>& table, std::string_view text) {
+    for (std::size_t slot = 0; slot < N - 1; ++slot) { // the last entry is never used
+        if (table[slot].name == text)
+            return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+} // namespace
+
+Assembler::NumberKind Assembler::ConvertDigits(std::string_view digits, int base,
+                                               std::string_view shownText) {
+    if (base == 10) {
+        if (!AllDecimalDigits(digits))
+            return NumberKind::NotANumber;
+        if (digits.empty())
+            Abandon("number missing :" + std::string(shownText));
+    }
+    std::int64_t value = 0;
+    for (char c : digits) {
+        const int digit = DigitValue(c);
+        if (digit >= base)
+            return NumberKind::NotANumber;
+        value = value * base + digit;
+        if (value > kLargestConvertible)
+            Abandon("number too large for 32 bits :" + std::string(shownText));
+    }
+    OperandValue = static_cast<std::int32_t>(value);
+    return value <= kLargestNumber ? NumberKind::Valid : NumberKind::TooLarge;
+}
+
+Assembler::NumberKind Assembler::ClassifyNumber(std::string_view text, std::string_view shownText) {
+    if (StartsWithUpper(text, "0X"))
+        return ConvertDigits(text.substr(2), 16, shownText);
+    if (StartsWithUpper(text, "H"))
+        return ConvertDigits(text.substr(1), 16, shownText);
+    if (StartsWithUpper(text, "0B"))
+        return ConvertDigits(text.substr(2), 2, shownText);
+    return ConvertDigits(text, 10, shownText);
+}
+
+bool Assembler::ParseNumber(std::string_view text) {
+    return ClassifyNumber(text, text) == NumberKind::Valid;
+}
+
+bool Assembler::ParseDecimal(std::string_view text) {
+    return ConvertDigits(text, 10, text) == NumberKind::Valid;
+}
+
+bool Assembler::ParseHex(std::string_view text) {
+    return ConvertDigits(text, 16, text) == NumberKind::Valid;
+}
+
+bool Assembler::ParseBinary(std::string_view text) {
+    return ConvertDigits(text, 2, text) == NumberKind::Valid;
+}
+
+bool Assembler::ParseRegister(std::string_view text, char prefix, bool showRange) {
+    if (text.empty() || Upper(text[0]) != prefix)
+        return false;
+    const std::string_view digits = text.substr(1);
+    if (!AllDecimalDigits(digits))
+        return false;
+    if (digits.empty())
+        Abandon("register number missing :" + std::string(text));
+    std::int64_t value = 0;
+    for (char c : digits) {
+        value = value * 10 + (c - '0');
+        if (value > kLargestConvertible)
+            Abandon("number too large for 32 bits :" + std::string(text));
+    }
+    if (value < kRegisterCount) {
+        OperandValue = static_cast<std::int32_t>(value);
+        return true;
+    }
+    if (showRange)
+        ShowMessage("value is out of range :" + std::string(text));
+    return false;
+}
+
+bool Assembler::ParseByteRegister(std::string_view text) {
+    return ParseRegister(text, 'B', true);
+}
+
+bool Assembler::ParseWordRegister(std::string_view text) {
+    return ParseRegister(text, 'W', false);
+}
+
+bool Assembler::ParsePin(std::string_view text) {
+    if (!StartsWithUpper(text, "PIN"))
+        return false;
+    const std::string_view rest = text.substr(3);
+    if (rest.empty())
+        Abandon("pin number missing :" + std::string(text));
+    const NumberKind kind = ClassifyNumber(rest, text);
+    if (kind == NumberKind::NotANumber)
+        return false;
+    if (kind == NumberKind::Valid && OperandValue < kRegisterCount)
+        return true;
+    ShowMessage("value is out of range :" + std::string(text));
+    return false;
+}
+
+bool Assembler::ByteOperand(std::string_view text) {
+    if (const int slot = FindName(ByteSymbols, text); slot >= 0) {
+        OperandValue = slot;
+        return true;
+    }
+    return ParseByteRegister(text);
+}
+
+bool Assembler::WordOperand(std::string_view text) {
+    if (const int slot = FindName(WordSymbols, text); slot >= 0) {
+        OperandValue = slot;
+        return true;
+    }
+    return ParseWordRegister(text);
+}
+
+bool Assembler::PinOperand(std::string_view text) {
+    if (const int slot = FindName(PinNames, text); slot >= 0) {
+        OperandValue = slot;
+        return true;
+    }
+    const NumberKind kind = ClassifyNumber(text, text);
+    if (kind == NumberKind::NotANumber)
+        return false;
+    if (kind == NumberKind::Valid && OperandValue < kRegisterCount)
+        return true;
+    ShowMessage("Value is out of range :" + std::string(text));
+    return false;
+}
+
+bool Assembler::ConstantOperand(std::string_view text) {
+    if (const int slot = FindSymbol(Constants, text); slot >= 0) {
+        OperandValue = Constants[slot].value;
+        return true;
+    }
+    const NumberKind kind = ClassifyNumber(text, text);
+    if (kind == NumberKind::Valid)
+        return true;
+    if (kind == NumberKind::TooLarge)
+        ShowMessage("Value is out of range :" + std::string(text));
+    return false;
+}
+
+bool Assembler::FindLabel(std::string_view text) {
+    if (const int slot = FindSymbol(Labels, text); slot >= 0) {
+        OperandValue = Labels[slot].value;
+        return true;
+    }
+    return false;
+}
+
+} // namespace voklink

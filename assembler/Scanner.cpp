@@ -1,0 +1,101 @@
+// Source scanner: cuts the text into lines, fields and operands. Positions are 1-based.
+#include "assembler/Assembler.h"
+
+#include <algorithm>
+
+namespace voklink {
+namespace {
+
+std::string TrimSpaces(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool IsSeparator(char c) {
+    return c == ' ' || c == '\t' || c == ',';
+}
+
+// The next field (ended by a space or tab) or operand (ended by a comma or tab).
+std::string NextPiece(const std::string& line, std::int32_t& fieldPos, char endA, char endB) {
+    const auto length = static_cast<std::int32_t>(line.size());
+    std::int32_t start = std::max(fieldPos, 0) + 1;
+    while (start <= length && IsSeparator(line[start - 1]))
+        ++start;
+    if (start > length) {
+        fieldPos = length + 1;
+        return {};
+    }
+    std::int32_t end = start;
+    while (end <= length && line[end - 1] != endA && line[end - 1] != endB)
+        ++end;
+    fieldPos = end;
+    return TrimSpaces(std::string_view(line).substr(start - 1, end - start));
+}
+
+} // namespace
+
+std::string Assembler::NextLine(const std::string& text) {
+    const auto length = static_cast<std::int32_t>(text.size());
+    ++LineNo;
+    const std::int32_t start = std::max(SourcePos, 0) + 1;
+    currentLineStart_ = start;
+    if (LineNo >= 1 && LineNo <= kMaxLines)
+        LineStart[LineNo] = start;
+
+    std::string_view line;
+    if (start > length) {
+        SourcePos = start;
+    } else {
+        const auto lineFeed = text.find('\n', static_cast<std::size_t>(start - 1));
+        if (lineFeed != std::string::npos) {
+            const auto p = static_cast<std::int32_t>(lineFeed) + 1;
+            // The character before the line feed is the carriage return and is dropped.
+            const std::int32_t count = p - 1 - start;
+            if (count > 0)
+                line = std::string_view(text).substr(start - 1, count);
+            SourcePos = p;
+        } else {
+            line = std::string_view(text).substr(start - 1);
+            SourcePos = length + 1;
+        }
+    }
+    if (LineNo > kMaxLines) {
+        Abandon("too many lines: line " + std::to_string(LineNo) + " is past the limit of " +
+                std::to_string(kMaxLines) + " lines");
+    }
+    return TrimSpaces(line);
+}
+
+std::string Assembler::StripComment(const std::string& line) const {
+    const auto semicolon = line.find(';');
+    if (semicolon == std::string::npos)
+        return TrimSpaces(line);
+    return TrimSpaces(std::string_view(line).substr(0, semicolon));
+}
+
+std::string Assembler::NextField(const std::string& line) {
+    return NextPiece(line, FieldPos, ' ', '\t');
+}
+
+std::string Assembler::NextOperand(const std::string& line) {
+    return NextPiece(line, FieldPos, ',', '\t');
+}
+
+std::string Assembler::QuotedText(const std::string& line) const {
+    const auto length = static_cast<std::int32_t>(line.size());
+    std::int32_t first = std::max(FieldPos, 0) + 1;
+    while (first <= length && IsSeparator(line[first - 1]))
+        ++first;
+    std::int32_t last = length;
+    while (last >= first && IsSeparator(line[last - 1]))
+        --last;
+    // The first and the last character are the delimiters, whatever they are.
+    if (first < last - 1)
+        return line.substr(first, last - 1 - first);
+    return {};
+}
+
+} // namespace voklink
