@@ -109,13 +109,13 @@ class BoardHarness {
     }
 
     // Assembles, resets, downloads and prepares the start, as the Run command does.
-    void Load(const std::string& text) {
+    void LoadText(const std::string& text) {
         Assemble(text);
         ASSERT_TRUE(Reset());
         ASSERT_TRUE(Download());
         ASSERT_TRUE(PrepareStart());
     }
-    void Load(const std::vector<std::string>& lines) { Load(SourceFromLines(lines)); }
+    void Load(const std::vector<std::string>& lines) { LoadText(SourceFromLines(lines)); }
 
     // One timer tick of the host: a poll and up to maxReads event reads.
     std::vector<BoardReport> Poll(int maxReads = 15) {
