@@ -150,6 +150,8 @@ DecodedInstruction InstructionDecoder::Decode(const BoardMemory& memory,
     }
     decoded.slot = entry->slot;
     decoded.layout = entry->layout;
+    if (entry->layout == OperandLayout::Value8)
+        decoded.first = 0; // the second byte is all opcode
     decoded.length = length;
     return decoded;
 }

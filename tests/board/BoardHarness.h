@@ -32,9 +32,10 @@ inline std::string SourceFromLines(const std::vector<std::string>& lines) {
     return text;
 }
 
+// A program from examples/, as its bytes.
 inline std::string ReadExample(const std::string& name) {
-    const char* root = std::getenv("VOKLINK_SOURCE_DIR");
-    std::ifstream file(std::string(root ? root : "../..") + "/examples/" + name, std::ios::binary);
+    std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

@@ -522,7 +522,9 @@ const std::vector<EffectCase>& Cases() {
     return cases;
 }
 
-void PrintTo(const EffectCase& effect, std::ostream* out) { *out << effect.name; }
+void PrintTo(const EffectCase& effect, std::ostream* out) {
+    *out << effect.name;
+}
 
 class InstructionEffectTest : public ::testing::TestWithParam<EffectCase> {};
 
