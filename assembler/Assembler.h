@@ -154,6 +154,7 @@ class Assembler {
 
     Dialogs& dialogs_;
     std::int32_t currentLineStart_ = 0; // start of the line being read, also past line 700
+    bool assembling_ = false;           // inside AssembleSource
 };
 
 } // namespace voklink

@@ -84,13 +84,17 @@ std::string Assembler::OpcodeText(std::int32_t value) const {
 }
 
 std::string Assembler::MnemonicForOpcode(std::int32_t value) {
-    const std::string key = OpcodeText(value);
+    // Two values have the same four-digit OpcodeText exactly when their low 16 bits agree.
+    const auto key = static_cast<std::uint16_t>(value);
     for (int slot = 1; slot < kInstructionSlots - 1; ++slot) {
         const InstructionEntry& entry = InstructionTable[slot];
-        TraceLine(std::to_string(slot) + " " + std::string(entry.mnemonic));
-        if (key == OpcodeText(entry.ByteForm) || key == OpcodeText(entry.ImmForm) ||
-            key == OpcodeText(entry.WordForm) || key == OpcodeText(entry.WordImmForm))
-            return std::string(entry.mnemonic);
+        if (TraceSink)
+            TraceLine(std::to_string(slot) + " " + std::string(entry.mnemonic));
+        for (const std::int32_t form :
+             {entry.ByteForm, entry.ImmForm, entry.WordForm, entry.WordImmForm}) {
+            if (static_cast<std::uint16_t>(form) == key)
+                return std::string(entry.mnemonic);
+        }
     }
     return {};
 }
@@ -106,6 +110,8 @@ bool Assembler::Fail(const std::string& message) {
 
 void Assembler::Abandon(const std::string& message) {
     ShowMessage(message);
+    if (!assembling_) // a classifier called by the debugger: no line to select
+        throw AssemblyAbandoned(message, {}, 0);
     const LineSelection selection = ReportFailingLine();
     FailingSelection = selection;
     throw AssemblyAbandoned(message, selection, LineNo);

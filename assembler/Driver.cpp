@@ -8,6 +8,12 @@
 namespace voklink {
 
 bool Assembler::AssembleSource() {
+    struct Assembling {
+        bool& flag;
+        explicit Assembling(bool& f) : flag(f) { flag = true; }
+        ~Assembling() { flag = false; }
+    } assembling(assembling_);
+
     InitAssemblerTables();
     std::string outcome;
     if (!prep()) {

@@ -147,12 +147,14 @@ std::string OpcodeKey(std::int32_t value) {
 }
 
 int SlotForOpcode(std::int32_t value) {
-    const std::string key = OpcodeKey(value);
+    // Two values have the same OpcodeKey exactly when their low 16 bits agree.
+    const auto key = static_cast<std::uint16_t>(value);
     for (int slot = 1; slot < kInstructionSlots - 1; ++slot) {
         const InstructionEntry& row = kRows[slot];
-        if (key == OpcodeKey(row.ByteForm) || key == OpcodeKey(row.ImmForm) ||
-            key == OpcodeKey(row.WordForm) || key == OpcodeKey(row.WordImmForm))
-            return slot;
+        for (const std::int32_t form : {row.ByteForm, row.ImmForm, row.WordForm, row.WordImmForm}) {
+            if (static_cast<std::uint16_t>(form) == key)
+                return slot;
+        }
     }
     return -1;
 }

@@ -1,0 +1,254 @@
+// AsmCommand: the voklink-asm command line, from its arguments to its exit status.
+#include "AsmCommand.h"
+
+#include "CommandLineDialogs.h"
+#include "assembler/Assembler.h"
+#include "assembler/ImageWriters.h"
+#include "assembler/SourceFile.h"
+#include "platform/Windows1252.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+namespace voklink {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "voklink-asm";
+
+enum class Format { IntelHex, Binary, HexDump, Listing };
+
+struct Options {
+    Format format = Format::IntelHex;
+    std::optional<std::string> output; // "-" for standard output
+    std::string source;
+};
+
+struct UsageError {
+    std::string text;
+};
+
+std::optional<Format> FormatNamed(const std::string& name) {
+    if (name == "ihex")
+        return Format::IntelHex;
+    if (name == "bin")
+        return Format::Binary;
+    if (name == "hex")
+        return Format::HexDump;
+    if (name == "list")
+        return Format::Listing;
+    return std::nullopt;
+}
+
+// Returns nullopt when help was asked for.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
+    Options options;
+    bool sourceSeen = false;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&](const std::string& option) -> std::string {
+            if (i + 1 >= args.size())
+                throw UsageError{"option " + option + " needs a value"};
+            return args[++i];
+        };
+        if (!optionsEnded && (arg == "-h" || arg == "--help"))
+            return std::nullopt;
+        if (!optionsEnded && arg == "--") {
+            optionsEnded = true;
+        } else if (!optionsEnded &&
+                   (arg == "-f" || arg == "--format" || arg.rfind("--format=", 0) == 0)) {
+            const std::string name = arg[1] == 'f'       ? value(arg)
+                                     : arg == "--format" ? value(arg)
+                                                         : arg.substr(9);
+            const auto format = FormatNamed(name);
+            if (!format)
+                throw UsageError{"unknown format '" + name + "' (ihex, bin, hex or list)"};
+            options.format = *format;
+        } else if (!optionsEnded &&
+                   (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0)) {
+            options.output = arg.rfind("--output=", 0) == 0 ? arg.substr(9) : value(arg);
+            if (options.output->empty())
+                throw UsageError{"option -o needs a file name"};
+        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            throw UsageError{"unknown option '" + arg + "'"};
+        } else {
+            if (sourceSeen)
+                throw UsageError{"only one source file, please"};
+            options.source = arg;
+            sourceSeen = true;
+        }
+    }
+    if (!sourceSeen)
+        throw UsageError{"no source file given"};
+    return options;
+}
+
+// Without -o: Intel HEX next to the source as FILE.hex, raw bytes as FILE.bin, a listing as
+// FILE.lst; the hex dump is for reading and goes to standard output.
+std::string DefaultOutput(const Options& options) {
+    fs::path path(options.source);
+    switch (options.format) {
+    case Format::IntelHex:
+        return path.replace_extension(".hex").string();
+    case Format::Binary:
+        return path.replace_extension(".bin").string();
+    case Format::Listing:
+        return path.replace_extension(".lst").string();
+    case Format::HexDump:
+        break;
+    }
+    return "-";
+}
+
+bool ReadSource(const std::string& path, std::string& content, std::string& problem) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        problem = "is a directory";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        problem = "read error";
+        return false;
+    }
+    content = text.str();
+    return true;
+}
+
+// Writes beside the target first and renames, so a failed write leaves no half file.
+bool WriteOutput(const std::string& path, const std::string& content, std::string& problem) {
+    const std::string partial = path + ".part";
+    {
+        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            problem = std::strerror(errno);
+            return false;
+        }
+        file.write(content.data(), static_cast<std::streamsize>(content.size()));
+        file.close();
+        if (!file) {
+            problem = "write error";
+            std::remove(partial.c_str());
+            return false;
+        }
+    }
+    std::error_code error;
+    fs::rename(partial, path, error);
+    if (error) {
+        problem = error.message();
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Render(Format format, const Assembler& assembler) {
+    const auto image = AssembledImage(assembler);
+    switch (format) {
+    case Format::IntelHex:
+        return IntelHexText(image);
+    case Format::Binary:
+        return std::string(image.begin(), image.end());
+    case Format::HexDump:
+        return HexDumpText(image);
+    case Format::Listing:
+        return Windows1252ToUtf8(ListingText(assembler));
+    }
+    return {};
+}
+
+bool SamePath(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error);
+}
+
+} // namespace
+
+std::string AsmUsage() {
+    return "usage: voklink-asm [-f ihex|bin|hex|list] [-o OUT] FILE.vok\n"
+           "  -f ihex   Intel HEX (default), written to FILE.hex\n"
+           "  -f bin    raw image from address 0, written to FILE.bin\n"
+           "  -f hex    hex dump, 16 bytes a line, written to standard output\n"
+           "  -f list   listing and symbol table, written to FILE.lst\n"
+           "  -o OUT    write to OUT instead; -o - writes to standard output\n"
+           "exit status: 0 assembled, 1 assembly failed, 2 usage or file error\n";
+}
+
+int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
+                  std::ostream& errors) {
+    Options options;
+    try {
+        const auto parsed = ParseArguments(args);
+        if (!parsed) {
+            output << AsmUsage();
+            return kAsmSuccess;
+        }
+        options = *parsed;
+    } catch (const UsageError& usage) {
+        errors << kProgram << ": " << usage.text << "\n" << AsmUsage();
+        return kAsmUsageOrFileError;
+    }
+
+    std::string content;
+    std::string problem;
+    if (!ReadSource(options.source, content, problem)) {
+        errors << kProgram << ": cannot read " << options.source << ": " << problem << "\n";
+        return kAsmUsageOrFileError;
+    }
+    const std::string target = options.output.value_or(DefaultOutput(options));
+    if (target != "-" && SamePath(target, options.source)) {
+        errors << kProgram << ": the output " << target << " would overwrite the source\n";
+        return kAsmUsageOrFileError;
+    }
+
+    Assembler* current = nullptr;
+    CommandLineDialogs dialogs(options.source, errors,
+                               [&current] { return current ? current->LineNo : 0; });
+    Assembler assembler(dialogs);
+    current = &assembler;
+
+    if (content.empty()) {
+        dialogs.ShowMessage("source is missing", {}, MessageButtons::Ok, false);
+        return kAsmFailed;
+    }
+    assembler.SourceText = WithCrLfLineBreaks(content);
+    assembler.InitAssemblerTables();
+    bool assembled = false;
+    try {
+        assembled = assembler.AssembleSource();
+    } catch (const AssemblyAbandoned&) {
+        assembled = false;
+    }
+    if (!assembled) {
+        if (dialogs.MessagesShown() == 0)
+            dialogs.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
+        return kAsmFailed;
+    }
+
+    const std::string rendered = Render(options.format, assembler);
+    if (target == "-") {
+        output.write(rendered.data(), static_cast<std::streamsize>(rendered.size()));
+        output.flush();
+        return kAsmSuccess;
+    }
+    if (!WriteOutput(target, rendered, problem)) {
+        errors << kProgram << ": cannot write " << target << ": " << problem << "\n";
+        return kAsmUsageOrFileError;
+    }
+    return kAsmSuccess;
+}
+
+} // namespace voklink
