@@ -69,6 +69,7 @@ void SimulatedBoard::DeviceClosed() {
 
 void SimulatedBoard::ExecuteStep() {
     const ExecutionStop stop = cpu_.Step(machine_);
+    ++instructionsExecuted_;
     QueueFullDump(machine_.memory, machine_.ports, machine_.events);
     state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;
 }
@@ -78,6 +79,7 @@ void SimulatedBoard::ExecuteSlice() {
         return;
     for (int executed = 0; executed < kInstructionsPerPoll; ++executed) {
         const ExecutionStop stop = cpu_.Step(machine_);
+        ++instructionsExecuted_;
         if (stop == ExecutionStop::Break || stop == ExecutionStop::Fault) {
             QueueFullDump(machine_.memory, machine_.ports, machine_.events);
             state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;

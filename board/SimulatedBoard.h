@@ -55,6 +55,8 @@ class SimulatedBoard {
     const Peripherals& PeripheralState() const { return machine_.peripherals; }
     std::size_t PendingEvents() const { return machine_.events.Size(); }
     std::size_t PendingReplies() const { return replies_.size(); }
+    // Instructions executed since the board was created.
+    std::uint64_t InstructionsExecuted() const { return instructionsExecuted_; }
     const Cpu& Processor() const { return cpu_; }
     // Writes bytes into ROM from address on; bytes past the ROM are ignored.
     void LoadRom(std::span<const std::uint8_t> bytes, std::uint16_t address = 0);
@@ -101,6 +103,7 @@ class SimulatedBoard {
     std::deque<PendingReply> replies_;
     bool pollOpen_ = false;
     int openDevices_ = 0;
+    std::uint64_t instructionsExecuted_ = 0;
     BoardFaults faults_;
 };
 
