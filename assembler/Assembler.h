@@ -42,6 +42,17 @@ struct LineCode {
 // line's selection, and FailingSelection holds the same, so a caller can treat both ends
 // alike. After a failure the tables hold whatever the passes reached; read them only after
 // AssembleSource returned true.
+//
+// A selection may begin at the very end of the text (a missing END after a final line
+// break selects the one character past it): clamp it to the editor's text.
+//
+// Readers of the result: code bytes can reach the spare cell 2048, and an ORG after the
+// last code byte may leave LocationCounter anywhere up to 65535, past the image's cells.
+// Whoever walks the image up to LocationCounter must stop at kImageCells.
+//
+// The debugger's register change uses ByteOperand, WordOperand and ParseNumber: they throw
+// AssemblyAbandoned (after their message) for "B" or "W" without digits and for digits
+// beyond 32 bits; catch it and send nothing. Outside AssembleSource no table is touched.
 class Assembler {
   public:
     static constexpr int kImageCells = 2049;  // 0..2047 the image, 2048 one spare cell
@@ -55,8 +66,10 @@ class Assembler {
     // --- Tables -------------------------------------------------------------------------
     std::array<std::uint8_t, kImageCells> CodeImage{};
     std::array<std::int16_t, kMaxLines + 1> LineAddress{}; // by line: address of its last byte
-    std::array<std::int32_t, kMaxLines + 1> LineStart{}; // by line: 1-based position; never cleared
-    std::array<LineCode, kMaxLines + 1> LineBytes{};     // by line: first address and count
+    // By line: 1-based position of its first character; never cleared. 32 bits, so that
+    // positions in texts longer than 32767 characters stay exact.
+    std::array<std::int32_t, kMaxLines + 1> LineStart{};
+    std::array<LineCode, kMaxLines + 1> LineBytes{}; // by line: first address and count
     std::array<std::string, kRegisterSlots> ByteSymbols;
     std::array<std::string, kRegisterSlots> WordSymbols;
     std::array<std::string, kRegisterSlots> PinNames;

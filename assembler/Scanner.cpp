@@ -62,7 +62,8 @@ std::string Assembler::NextLine(const std::string& text) {
             SourcePos = length + 1;
         }
     }
-    if (LineNo > kMaxLines) {
+    // Past the end of the text there is no line, only the end that the pass reports.
+    if (LineNo > kMaxLines && start <= length) {
         Abandon("too many lines: line " + std::to_string(LineNo) + " is past the limit of " +
                 std::to_string(kMaxLines) + " lines");
     }

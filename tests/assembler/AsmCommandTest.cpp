@@ -135,6 +135,9 @@ TEST_F(AsmCommand, FileAndUsageErrors) {
         {{"-f", "elf", source}, "unknown format 'elf'"},
         {{"-f"}, "option -f needs a value"},
         {{"-x", source}, "unknown option '-x'"},
+        {{source, "-o"}, "option -o needs a value"},
+        {{"--output=", source}, "option -o needs a file name"},
+        {{"--format=list", "--", source, "-f"}, "only one source file"},
         {{"-o", source, source}, "would overwrite the source"},
         {{"-o", (directory / "no" / "such" / "dir.hex").string(), source}, "cannot write"},
     };

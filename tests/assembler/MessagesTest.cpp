@@ -183,6 +183,12 @@ const MessageCase kCodePass[] = {
      {"code does not fit: byte at address 2049, the code image ends at address 2048"},
      Ends::Abandoned,
      3},
+    // The address pass counts 4 bytes where the code pass writes 3.
+    {{"la W1, W2", "L: ret", "END"}, {"prep_code :label offset error :L"}, Ends::Failed, 2},
+    {{"DEFINE X B1", "DEFINE X W1", "mov X, 5", "A: B: ret", "END"},
+     {"prep_code :label offset error :A"},
+     Ends::Failed,
+     4},
     {{"LOOP: DEFINE X 5", "mov B1, X", "END"},
      {"syntax error parameter 2  : mov B1, X"},
      Ends::Failed,

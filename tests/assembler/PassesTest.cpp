@@ -135,6 +135,11 @@ TEST_F(Passes, SevenHundredLinesFitTheSevenHundredAndFirstAbandons) {
     EXPECT_TRUE(outcome.ok);
     EXPECT_EQ(assembler.LineCount, 700);
 
+    outcome = harness.Assemble(text + "ret\r\n");
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{"missing END"})
+        << "the end of the text after line 700 is no 701st line";
+    EXPECT_EQ(*outcome.selection, (LineSelection{3500, 1}));
+
     outcome = harness.Assemble(text + "ret\r\nEND\r\n");
     EXPECT_TRUE(outcome.abandoned);
     EXPECT_EQ(outcome.messages,

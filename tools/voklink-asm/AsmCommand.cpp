@@ -46,6 +46,20 @@ std::optional<Format> FormatNamed(const std::string& name) {
     return std::nullopt;
 }
 
+// The value of option shortName / longName when args[i] is one ("-f X", "--format X",
+// "--format=X"); advances i past a separate value.
+std::optional<std::string> OptionValue(const std::vector<std::string>& args, std::size_t& i,
+                                       const std::string& shortName, const std::string& longName) {
+    const std::string& arg = args[i];
+    if (arg.rfind(longName + "=", 0) == 0)
+        return arg.substr(longName.size() + 1);
+    if (arg != shortName && arg != longName)
+        return std::nullopt;
+    if (i + 1 >= args.size())
+        throw UsageError{"option " + arg + " needs a value"};
+    return args[++i];
+}
+
 // Returns nullopt when help was asked for.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
     Options options;
@@ -53,30 +67,23 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        auto value = [&](const std::string& option) -> std::string {
-            if (i + 1 >= args.size())
-                throw UsageError{"option " + option + " needs a value"};
-            return args[++i];
-        };
-        if (!optionsEnded && (arg == "-h" || arg == "--help"))
+        const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+        if (option && (arg == "-h" || arg == "--help"))
             return std::nullopt;
-        if (!optionsEnded && arg == "--") {
+        if (option && arg == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded &&
-                   (arg == "-f" || arg == "--format" || arg.rfind("--format=", 0) == 0)) {
-            const std::string name = arg[1] == 'f'       ? value(arg)
-                                     : arg == "--format" ? value(arg)
-                                                         : arg.substr(9);
-            const auto format = FormatNamed(name);
+        } else if (const auto name =
+                       option ? OptionValue(args, i, "-f", "--format") : std::nullopt) {
+            const auto format = FormatNamed(*name);
             if (!format)
-                throw UsageError{"unknown format '" + name + "' (ihex, bin, hex or list)"};
+                throw UsageError{"unknown format '" + *name + "' (ihex, bin, hex or list)"};
             options.format = *format;
-        } else if (!optionsEnded &&
-                   (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0)) {
-            options.output = arg.rfind("--output=", 0) == 0 ? arg.substr(9) : value(arg);
-            if (options.output->empty())
+        } else if (const auto path =
+                       option ? OptionValue(args, i, "-o", "--output") : std::nullopt) {
+            if (path->empty())
                 throw UsageError{"option -o needs a file name"};
-        } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+            options.output = *path;
+        } else if (option) {
             throw UsageError{"unknown option '" + arg + "'"};
         } else {
             if (sourceSeen)
