@@ -169,5 +169,43 @@ TEST_F(BoardProtocolTest, AssembledProgramDownloadsAndReadsBack) {
     }
 }
 
+TEST_F(BoardProtocolTest, TheDeviceKeepsToTheBuffersItIsGiven) {
+    auto device = harness.backend.Open(SimulatedBoardBackend::kDevicePath);
+    ASSERT_NE(device, nullptr);
+    std::vector<std::uint8_t> longReport(65, 0);
+    longReport[1] = CmdReadRam;
+    longReport[2] = 0x42;
+    ASSERT_TRUE(device->Write(longReport));
+    ASSERT_TRUE(device->Write(std::vector<std::uint8_t>{0, CmdReadRam})) << "short: zero-filled";
+    EXPECT_FALSE(device->Write(std::vector<std::uint8_t>{0})) << "no command code";
+
+    std::array<std::uint8_t, 6> small{};
+    small.fill(0xEE);
+    const HidReadResult shortRead = device->Read(std::span(small).first(4), 0);
+    EXPECT_EQ(shortRead.status, HidReadStatus::Data);
+    EXPECT_EQ(shortRead.length, 4u);
+    EXPECT_EQ(small[1], 0xE0);
+    EXPECT_EQ(small[4], 0xEE) << "nothing written past the buffer";
+
+    std::array<std::uint8_t, 64> large{};
+    const HidReadResult longRead = device->Read(large, 0);
+    EXPECT_EQ(longRead.length, 9u);
+    EXPECT_EQ(large[1], 0x00) << "RAM 0x00";
+}
+
+TEST_F(BoardProtocolTest, ClosingTheDeviceDropsRepliesButKeepsEvents) {
+    {
+        auto device = harness.backend.Open(SimulatedBoardBackend::kDevicePath);
+        const std::uint8_t stop[9] = {0, CmdStop};
+        const std::uint8_t read[9] = {0, CmdReadRam, 0x42};
+        device->Write(stop);
+        device->Write(read);
+        EXPECT_EQ(board.PendingReplies(), 1u);
+    }
+    EXPECT_EQ(board.PendingReplies(), 0u);
+    EXPECT_EQ(board.PendingEvents(), kDumpEventCount);
+    EXPECT_EQ(harness.Poll().size(), kDumpEventCount);
+}
+
 } // namespace
 } // namespace voklink::testing
