@@ -46,6 +46,54 @@ TEST_F(BoardDumpTest, AStepDumpsRamStatusAndPortsInThatOrder) {
         << "only the pin changed since the last dump";
 }
 
+// The host's copy of the board, filled from events by the debugger's rules.
+struct HostCopy {
+    std::array<std::uint8_t, 8> statusBytes{};
+    std::array<std::uint8_t, 128> ramImage{};
+    std::array<std::uint8_t, 8> portLevels{};
+    std::array<std::uint8_t, 8> portMarks{};
+    int snapshots = 0;
+
+    void Take(const BoardReport& event) {
+        const std::uint8_t code = event[0];
+        auto copy = [&](auto& target, std::size_t from) {
+            for (std::size_t i = 0; i < 7; ++i)
+                target[from + i] = event[1 + i];
+        };
+        if (code == EventStatus)
+            copy(statusBytes, 0);
+        else if (code == EventPortLevels)
+            copy(portLevels, 0);
+        else if (code == EventPortMarks) {
+            copy(portMarks, 0);
+            ++snapshots;
+        } else if (code >= 0x80 && code <= 0xCD)
+            copy(ramImage, code - 0x80u);
+    }
+};
+
+TEST_F(BoardDumpTest, EveryDumpRebuildsTheHostsCopyOfTheBoard) {
+    harness.LoadText(ReadExample("counter.vok"));
+    HostCopy host;
+    for (int step = 0; step < 12; ++step) {
+        // A step that also sends a debug event needs a second tick for the last of its 16.
+        for (const auto& event : harness.Step())
+            host.Take(event);
+        for (const auto& event : harness.Poll())
+            host.Take(event);
+        ASSERT_EQ(host.snapshots, step + 1);
+        const BoardMemory& memory = board.Memory();
+        EXPECT_EQ(host.statusBytes[0] << 8 | host.statusBytes[1], memory.ProgramCounter());
+        EXPECT_EQ(host.statusBytes[2], memory.StackPointer());
+        EXPECT_EQ((host.statusBytes[3] & 1) != 0, memory.Carry());
+        EXPECT_EQ((host.statusBytes[3] & 4) != 0, memory.Zero());
+        for (int i = 0; i < 84; ++i)
+            ASSERT_EQ(host.ramImage[i], memory.Ram(static_cast<std::uint8_t>(0xA0 + i))) << i;
+        EXPECT_EQ(host.ramImage[5], memory.ByteRegister(5)) << "counter";
+    }
+    EXPECT_EQ(board.Memory().ByteRegister(5), 2) << "two rounds of the loop";
+}
+
 TEST_F(BoardDumpTest, TheHostReadsAtMostFifteenAndTheRestWaits) {
     harness.Load({"break", "END"});
     harness.link.SendCommand(CmdRun);
