@@ -1,0 +1,22 @@
+// Alu: the arithmetic of the simulated CPU on 8- or 16-bit values, with the carry it produces.
+#pragma once
+
+#include <cstdint>
+
+namespace voklink {
+
+struct AluResult {
+    std::uint16_t value = 0;
+    bool carry = false;
+};
+
+// mask is 0xFF or 0xFFFF. Carry: a carry out of the width for add, inc and mul; a borrow for
+// sub and dec; the bit shifted out for the rotations.
+AluResult AluAdd(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
+AluResult AluSubtract(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
+AluResult AluMultiply(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
+// Rotations through the carry: the old carry enters at the other end.
+AluResult AluRotateRight(std::uint16_t value, bool carry, std::uint16_t mask);
+AluResult AluRotateLeft(std::uint16_t value, bool carry, std::uint16_t mask);
+
+} // namespace voklink

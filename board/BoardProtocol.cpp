@@ -1,0 +1,142 @@
+// BoardProtocol: the board's answer to each command code of the host.
+#include "board/SimulatedBoard.h"
+
+#include "link/CommandCodes.h"
+
+namespace voklink {
+namespace {
+
+std::uint16_t RomAddress(std::span<const std::uint8_t> command) {
+    return static_cast<std::uint16_t>(command[2] << 8 | command[1]);
+}
+
+} // namespace
+
+/* Command report without its report ID: @0 command code; @1 RAM address or ROM address low
+   byte; @2 ROM address high byte; @3 value; @3..6 the quick block's four bytes. */
+void SimulatedBoard::ReceiveCommand(std::span<const std::uint8_t> command) {
+    if (!IsPlugged() || command.empty())
+        return;
+    std::array<std::uint8_t, 8> bytes{};
+    for (std::size_t i = 0; i < bytes.size() && i < command.size(); ++i)
+        bytes[i] = command[i];
+
+    switch (bytes[0]) {
+    case CmdStop:
+        Stop();
+        break;
+    case CmdRun:
+        Run();
+        break;
+    case CmdStep:
+        RequestStep();
+        break;
+    case CmdWriteRam:
+        WriteRam(bytes);
+        break;
+    case CmdReadRam:
+        ReadRam(bytes);
+        break;
+    case CmdWriteRom:
+        WriteRom(bytes);
+        break;
+    case CmdReadRom:
+        ReadRom(bytes);
+        break;
+    case CmdReset:
+        ResetCommand();
+        break;
+    case CmdFetch:
+        Fetch();
+        break;
+    case CmdPoll:
+        Poll();
+        break;
+    case CmdWriteRomQuick:
+        WriteRomQuick(bytes);
+        break;
+    default:
+        break; // unknown codes get no answer
+    }
+}
+
+// Stop halts and dumps the state, so the host shows what a change of registers did.
+void SimulatedBoard::Stop() {
+    state_ = BoardState::Halted;
+    QueueFullDump(machine_.memory, machine_.ports, machine_.events);
+}
+
+void SimulatedBoard::Run() {
+    state_ = BoardState::Running;
+    Reply({kRunAcknowledge});
+}
+
+void SimulatedBoard::RequestStep() {
+    // The host answers a break with a step: that only acknowledges the break.
+    state_ = state_ == BoardState::AtBreak ? BoardState::Halted : BoardState::Stepping;
+}
+
+void SimulatedBoard::WriteRam(std::span<const std::uint8_t> command) {
+    machine_.memory.SetRam(command[1], command[3]);
+    Reply({machine_.memory.Ram(command[1])});
+}
+
+void SimulatedBoard::ReadRam(std::span<const std::uint8_t> command) {
+    Reply({machine_.memory.Ram(command[1])});
+}
+
+// The reply is the byte now stored: past the ROM that is the erased value.
+void SimulatedBoard::WriteRom(std::span<const std::uint8_t> command) {
+    const std::uint16_t address = RomAddress(command);
+    machine_.memory.SetRom(address, command[3]);
+    Reply({machine_.memory.Rom(address)});
+}
+
+void SimulatedBoard::ReadRom(std::span<const std::uint8_t> command) {
+    Reply({machine_.memory.Rom(RomAddress(command))});
+}
+
+void SimulatedBoard::ResetCommand() {
+    Reset();
+    Reply({kReadyReply});
+}
+
+/* Fetch reply: @0 PC high; @1 PC low; @2 SP; @3 flags; @4 control byte; @5 board state
+   (0 halted, 1 running, 2 stepping, 3 at a break); @6 events waiting (at most 255);
+   @7 firmware version. */
+void SimulatedBoard::Fetch() {
+    const BoardMemory& memory = machine_.memory;
+    const std::size_t waiting = machine_.events.Size();
+    Reply({memory.Ram(BoardAddress::ProgramCounterHigh),
+           memory.Ram(BoardAddress::ProgramCounterLow), memory.StackPointer(),
+           memory.Ram(BoardAddress::Flags), memory.Ram(BoardAddress::Control),
+           static_cast<std::uint8_t>(state_),
+           static_cast<std::uint8_t>(waiting > 255 ? 255 : waiting), kFirmwareVersion});
+}
+
+void SimulatedBoard::Poll() {
+    pollOpen_ = true;
+    if (state_ == BoardState::Stepping)
+        ExecuteStep();
+    else if (state_ == BoardState::Running)
+        ExecuteSlice();
+}
+
+// The check byte is the XOR of both address bytes and the four code bytes; the fifth code
+// byte takes no part. Bytes past the ROM are not stored, but the block is still confirmed.
+void SimulatedBoard::WriteRomQuick(std::span<const std::uint8_t> command) {
+    const std::uint16_t address = RomAddress(command);
+    std::uint8_t check = 0;
+    for (int i = 1; i <= 6; ++i)
+        check ^= command[static_cast<std::size_t>(i)];
+    if (faults_.corruptQuickBlocks.erase(address) > 0) {
+        Reply({static_cast<std::uint8_t>(~check)});
+        return;
+    }
+    for (int i = 0; i < 4; ++i)
+        machine_.memory.SetRom(static_cast<std::uint16_t>(address + i),
+                               command[3 + static_cast<std::size_t>(i)]);
+    Reply({check});
+}
+
+} // namespace voklink

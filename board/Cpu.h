@@ -1,0 +1,31 @@
+// Cpu: fetches, decodes and executes one instruction of the simulated board.
+#pragma once
+
+#include "assembler/InstructionTable.h"
+#include "board/InstructionDecoder.h"
+#include "board/InstructionHandlers.h"
+#include "board/Machine.h"
+
+#include <array>
+
+namespace voklink {
+
+class Cpu {
+  public:
+    // Binds every mnemonic of the instruction table to its handler.
+    Cpu();
+
+    // Executes the instruction at the program counter and moves the program counter on.
+    // Bytes that decode to no instruction raise a bad-command event and leave the program
+    // counter on them.
+    ExecutionStop Step(Machine& machine) const;
+
+    const InstructionDecoder& Decoder() const { return decoder_; }
+    bool HasHandler(int slot) const;
+
+  private:
+    InstructionDecoder decoder_;
+    std::array<InstructionHandler, kInstructionSlots> handlers_{};
+};
+
+} // namespace voklink

@@ -1,0 +1,42 @@
+// InstructionHandlers: the effect of each mnemonic, registered by name per group of
+// instructions, plus the operand helpers the groups share.
+#pragma once
+
+#include "board/InstructionDecoder.h"
+#include "board/Machine.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace voklink {
+
+using InstructionHandler = void (*)(Machine&, const DecodedInstruction&);
+
+struct HandlerBinding {
+    std::string_view mnemonic; // as the instruction table stores it
+    InstructionHandler handler;
+};
+
+// One list per group of instructions (each in its own file).
+const std::vector<HandlerBinding>& ArithmeticHandlers();
+const std::vector<HandlerBinding>& FlowHandlers();
+const std::vector<HandlerBinding>& MemoryHandlers();
+const std::vector<HandlerBinding>& PinHandlers();
+const std::vector<HandlerBinding>& PeripheralHandlers();
+const std::vector<HandlerBinding>& OutputHandlers();
+
+// The destination register of a one- or two-operand instruction, in its width.
+std::uint16_t ReadTarget(const Machine& machine, const DecodedInstruction& instruction);
+void WriteTarget(Machine& machine, const DecodedInstruction& instruction, std::uint16_t value);
+// The source: the second register or the constant.
+std::uint16_t ReadSource(const Machine& machine, const DecodedInstruction& instruction);
+// 0xFF or 0xFFFF by the operands' width.
+std::uint16_t WidthMask(const DecodedInstruction& instruction);
+
+// Stops the CPU with a bad-command event carrying the instruction's first two bytes.
+void RaiseFault(Machine& machine, const DecodedInstruction& instruction);
+
+void SetZeroFrom(Machine& machine, std::uint16_t value);
+
+} // namespace voklink

@@ -1,0 +1,55 @@
+// SimulatedBoardBackend: the HID device over the simulated board. Reads never wait: a reply
+// that is there comes at once, and no reply is a time-out at once.
+#include "board/SimulatedBoardBackend.h"
+
+#include <algorithm>
+
+namespace voklink {
+namespace {
+
+class SimulatedBoardDevice : public HidDevice {
+  public:
+    explicit SimulatedBoardDevice(SimulatedBoard& board) : board_(board) { board_.DeviceOpened(); }
+    ~SimulatedBoardDevice() override { board_.DeviceClosed(); }
+
+    // An unplugged board takes no report.
+    bool Write(std::span<const std::uint8_t> report) override {
+        if (!board_.IsPlugged() || report.size() < 2)
+            return false;
+        board_.ReceiveCommand(report.subspan(1)); // byte 0 is the report ID
+        return true;
+    }
+
+    /* Input report: @0 report ID 0; @1..8 reply bytes 1..8. */
+    HidReadResult Read(std::span<std::uint8_t> buffer, int) override {
+        if (!board_.IsPlugged())
+            return {HidReadStatus::Error, 0};
+        BoardReport report{};
+        if (board_.NextReport(report) == SimulatedBoard::ReadOutcome::Nothing)
+            return {HidReadStatus::TimedOut, 0};
+        std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+        const std::size_t length = std::min<std::size_t>(buffer.size(), 1 + report.size());
+        for (std::size_t i = 1; i < length; ++i)
+            buffer[i] = report[i - 1];
+        return {HidReadStatus::Data, length};
+    }
+
+  private:
+    SimulatedBoard& board_;
+};
+
+} // namespace
+
+std::vector<HidInterfaceInfo> SimulatedBoardBackend::EnumerateInterfaces() {
+    if (!board_.IsPlugged())
+        return {};
+    return {HidInterfaceInfo{kDevicePath, kVendorId, kProductId}};
+}
+
+std::unique_ptr<HidDevice> SimulatedBoardBackend::Open(const std::string& path) {
+    if (path != kDevicePath || !board_.IsPlugged())
+        return nullptr;
+    return std::make_unique<SimulatedBoardDevice>(board_);
+}
+
+} // namespace voklink

@@ -1,0 +1,32 @@
+// SimulatedBoardBackend: the simulated board as an HID backend, listed and opened like the
+// real board (vendor 0x0461, product 0x0065).
+#pragma once
+
+#include "board/SimulatedBoard.h"
+#include "link/HidBackend.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace voklink {
+
+class SimulatedBoardBackend : public HidBackend {
+  public:
+    static constexpr const char* kDevicePath = "simulated:voklink-board";
+    static constexpr std::uint16_t kVendorId = 0x0461;
+    static constexpr std::uint16_t kProductId = 0x0065;
+
+    // The board must outlive the backend and every device it opened.
+    explicit SimulatedBoardBackend(SimulatedBoard& board) : board_(board) {}
+
+    // The board while it is plugged in; nothing otherwise.
+    std::vector<HidInterfaceInfo> EnumerateInterfaces() override;
+    // nullptr for another path or an unplugged board.
+    std::unique_ptr<HidDevice> Open(const std::string& path) override;
+
+  private:
+    SimulatedBoard& board_;
+};
+
+} // namespace voklink

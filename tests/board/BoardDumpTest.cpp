@@ -1,0 +1,195 @@
+// Dumps, steps, breaks and running slices as the host's monitor loop sees them.
+#include "BoardHarness.h"
+
+namespace voklink::testing {
+namespace {
+
+class BoardDumpTest : public ::testing::Test {
+  protected:
+    BoardHarness harness;
+    SimulatedBoard& board = harness.board;
+};
+
+TEST_F(BoardDumpTest, AStepDumpsRamStatusAndPortsInThatOrder) {
+    harness.Load({"high 13", "high 20", "END"});
+    // Distinct RAM contents, written as the memory window does.
+    for (int address = 0xA0; address <= 0xFF; ++address) {
+        harness.link.SendCommand(CmdWriteRam, static_cast<std::uint8_t>(address), 0,
+                                 static_cast<std::uint8_t>(address ^ 0x33));
+        harness.link.ReadReply();
+    }
+    harness.link.SendCommand(CmdWriteRam, 0x43, 0, kCarryFlag | kZeroFlag);
+    harness.link.ReadReply();
+    harness.link.SendCommand(CmdWriteRam, 0x44, 0, 0x09);
+    harness.link.ReadReply();
+
+    const auto events = harness.Step();
+    ASSERT_EQ(events.size(), kDumpEventCount);
+    for (std::size_t i = 0; i < kDumpRamOffsets.size(); ++i) {
+        const int offset = kDumpRamOffsets[i];
+        BoardReport expected{static_cast<std::uint8_t>(0x80 + offset)};
+        for (int j = 0; j < 7; ++j)
+            expected[1 + j] = static_cast<std::uint8_t>((0xA0 + offset + j) ^ 0x33);
+        EXPECT_EQ(events[i], expected) << "RAM event " << i;
+    }
+    EXPECT_EQ(events[0][0], 0x80);
+    EXPECT_EQ(events[11][0], 0xCD);
+    EXPECT_EQ(events[12], (BoardReport{EventStatus, 0x00, 0x02, 0xE0, 0x05, 0x09, 0x00, 0x00}));
+    EXPECT_EQ(events[13], (BoardReport{EventPortLevels, 0x04, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00}))
+        << "pin 13 on port 2 bit 5, mirrored on port 0 bit 2";
+    EXPECT_EQ(events[14], (BoardReport{EventPortMarks, 0x04, 0x00, 0x20, 0x00, 0x00, 0x00, 0x00}));
+
+    const auto next = harness.Step();
+    ASSERT_EQ(next.size(), kDumpEventCount);
+    EXPECT_EQ(next[13], (BoardReport{EventPortLevels, 0x04, 0x00, 0x20, 0x10, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(next[14], (BoardReport{EventPortMarks, 0x00, 0x00, 0x00, 0x10, 0x00, 0x00, 0x00}))
+        << "only the pin changed since the last dump";
+}
+
+// The host's copy of the board, filled from events by the debugger's rules.
+struct HostCopy {
+    std::array<std::uint8_t, 8> statusBytes{};
+    std::array<std::uint8_t, 128> ramImage{};
+    std::array<std::uint8_t, 8> portLevels{};
+    std::array<std::uint8_t, 8> portMarks{};
+    int snapshots = 0;
+
+    void Take(const BoardReport& event) {
+        const std::uint8_t code = event[0];
+        auto copy = [&](auto& target, std::size_t from) {
+            for (std::size_t i = 0; i < 7; ++i)
+                target[from + i] = event[1 + i];
+        };
+        if (code == EventStatus)
+            copy(statusBytes, 0);
+        else if (code == EventPortLevels)
+            copy(portLevels, 0);
+        else if (code == EventPortMarks) {
+            copy(portMarks, 0);
+            ++snapshots;
+        } else if (code >= 0x80 && code <= 0xCD)
+            copy(ramImage, code - 0x80u);
+    }
+};
+
+TEST_F(BoardDumpTest, EveryDumpRebuildsTheHostsCopyOfTheBoard) {
+    harness.LoadText(ReadExample("counter.vok"));
+    HostCopy host;
+    for (int step = 0; step < 12; ++step) {
+        // A step that also sends a debug event needs a second tick for the last of its 16.
+        for (const auto& event : harness.Step())
+            host.Take(event);
+        for (const auto& event : harness.Poll())
+            host.Take(event);
+        ASSERT_EQ(host.snapshots, step + 1);
+        const BoardMemory& memory = board.Memory();
+        EXPECT_EQ(host.statusBytes[0] << 8 | host.statusBytes[1], memory.ProgramCounter());
+        EXPECT_EQ(host.statusBytes[2], memory.StackPointer());
+        EXPECT_EQ((host.statusBytes[3] & 1) != 0, memory.Carry());
+        EXPECT_EQ((host.statusBytes[3] & 4) != 0, memory.Zero());
+        for (int i = 0; i < 84; ++i)
+            ASSERT_EQ(host.ramImage[i], memory.Ram(static_cast<std::uint8_t>(0xA0 + i))) << i;
+        EXPECT_EQ(host.ramImage[5], memory.ByteRegister(5)) << "counter";
+    }
+    EXPECT_EQ(board.Memory().ByteRegister(5), 2) << "two rounds of the loop";
+}
+
+TEST_F(BoardDumpTest, TheHostReadsAtMostFifteenAndTheRestWaits) {
+    harness.Load({"break", "END"});
+    harness.link.SendCommand(CmdRun);
+    harness.link.ReadReply();
+    const auto first = harness.Poll();
+    ASSERT_EQ(first.size(), 15u);
+    EXPECT_EQ(first[0][0], EventBreak);
+    const auto second = harness.Poll();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0][0], EventPortMarks);
+    EXPECT_TRUE(harness.Poll().empty());
+}
+
+TEST_F(BoardDumpTest, TheStepAnsweringABreakExecutesNothing) {
+    harness.Load({"break", "mov B1, 1", "mov B1, 2", "END"});
+    const auto events = harness.RunToStop();
+    EXPECT_EQ(EventsWithCode(events, EventBreak).size(), 1u);
+    EXPECT_EQ(EventsWithCode(events, EventPortMarks).size(), 1u) << "one dump for the break";
+    EXPECT_EQ(board.State(), BoardState::Halted);
+    EXPECT_EQ(board.Memory().ProgramCounter(), 1);
+    EXPECT_EQ(board.Memory().ByteRegister(1), 0);
+
+    harness.Step();
+    EXPECT_EQ(board.Memory().ByteRegister(1), 1) << "the user's next step executes";
+    EXPECT_EQ(board.Memory().ProgramCounter(), 4);
+}
+
+TEST_F(BoardDumpTest, SteppingOntoABreakDumpsOnce) {
+    harness.Load({"break", "END"});
+    harness.link.SendCommand(CmdStep);
+    const auto events = harness.Poll(20);
+    ASSERT_EQ(events.size(), kDumpEventCount + 1);
+    EXPECT_EQ(events[0][0], EventBreak);
+    EXPECT_EQ(board.State(), BoardState::AtBreak);
+}
+
+TEST_F(BoardDumpTest, RunningReportsEveryEventInOrderWithABoundedBacklog) {
+    harness.Load({"clr B1", "loop: debug B1", "inc B1", "jmp loop", "END"});
+    harness.link.SendCommand(CmdRun);
+    harness.link.ReadReply();
+    int expected = 0;
+    for (int tick = 0; tick < 40; ++tick) {
+        for (const auto& event : harness.Poll()) {
+            ASSERT_EQ(event[0], EventByteOut);
+            EXPECT_EQ(event[2], static_cast<std::uint8_t>(expected++));
+        }
+        EXPECT_LT(board.PendingEvents(), 2 * SimulatedBoard::kEventsPerPoll);
+    }
+    EXPECT_EQ(expected, 40 * 15) << "every tick is filled";
+    EXPECT_EQ(board.State(), BoardState::Running);
+}
+
+TEST_F(BoardDumpTest, APauseEndsTheSliceOfAPoll) {
+    harness.Load({"loop: toggle 0", "pause 100", "jmp loop", "END"});
+    harness.link.SendCommand(CmdRun);
+    harness.link.ReadReply();
+    for (int tick = 1; tick <= 3; ++tick) {
+        harness.Poll();
+        EXPECT_EQ(board.Ports().Level(0), tick % 2 == 1) << tick;
+    }
+    EXPECT_EQ(board.PeripheralState().elapsedMilliseconds, 300u);
+}
+
+TEST_F(BoardDumpTest, StepWhileRunningStopsAfterOneMoreInstruction) {
+    harness.Load({"loop: inc B1", "jmp loop", "END"});
+    harness.link.SendCommand(CmdRun);
+    harness.link.ReadReply();
+    harness.Poll();
+    const std::uint8_t counted = board.Memory().ByteRegister(1);
+    const auto events = harness.Step();
+    EXPECT_EQ(events.size(), kDumpEventCount);
+    EXPECT_EQ(board.State(), BoardState::Halted);
+    EXPECT_LE(board.Memory().ByteRegister(1), counted + 1);
+    EXPECT_TRUE(harness.Poll().empty()) << "halted: nothing more";
+}
+
+TEST_F(BoardDumpTest, StopHaltsAndDumps) {
+    harness.Load({"loop: inc B1", "jmp loop", "END"});
+    harness.link.SendCommand(CmdRun);
+    harness.link.ReadReply();
+    harness.Poll();
+    harness.link.SendCommand(CmdStop);
+    EXPECT_EQ(board.State(), BoardState::Halted);
+    const auto events = harness.Poll();
+    ASSERT_EQ(events.size(), kDumpEventCount);
+    EXPECT_EQ(events[0][2], board.Memory().ByteRegister(1));
+}
+
+TEST_F(BoardDumpTest, TheSameProgramGivesTheSameEvents) {
+    const std::vector<std::string> program = {"loop: random B1", "debug B1", "toggle 3",
+                                              "decjnz B2, loop", "break",    "END"};
+    BoardHarness other;
+    harness.Load(program);
+    other.Load(program);
+    EXPECT_EQ(harness.RunToStop(), other.RunToStop());
+}
+
+} // namespace
+} // namespace voklink::testing
