@@ -1,0 +1,24 @@
+// CommandLine: what the voklink program was asked for on its command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace voklink {
+
+struct CommandLine {
+    bool simulator = false; // start with the simulated board as the target
+    bool help = false;
+    std::string file;  // a source file to read at start-up; "" for none
+    std::string error; // not "" when the arguments cannot be used
+};
+
+// arguments without the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+inline constexpr const char* kUsage =
+    "usage: voklink [--simulator] [FILE.vok]\n"
+    "  --simulator  use the simulated board instead of a board on USB\n"
+    "  FILE.vok     source file to open at start-up\n";
+
+} // namespace voklink

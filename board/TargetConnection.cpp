@@ -1,0 +1,36 @@
+// TargetConnection: chooses between the USB board and the simulated board under one link.
+#include "board/TargetConnection.h"
+
+#include "link/HidapiBackend.h"
+
+namespace voklink {
+
+TargetConnection::TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> usbBackend)
+    : kind_(kind),
+      usbBackend_(usbBackend ? std::move(usbBackend) : std::make_unique<HidapiBackend>()) {}
+
+TargetConnection::~TargetConnection() = default;
+
+void TargetConnection::UseTarget(TargetKind kind) {
+    if (kind == kind_)
+        return;
+    kind_ = kind;
+    // The search closes what the link holds open and looks among the new target's interfaces.
+    link_.FindTarget();
+}
+
+HidBackend& TargetConnection::ChosenBackend::Current() {
+    if (owner_.kind_ == TargetKind::SimulatedBoard)
+        return owner_.boardBackend_;
+    return *owner_.usbBackend_;
+}
+
+std::vector<HidInterfaceInfo> TargetConnection::ChosenBackend::EnumerateInterfaces() {
+    return Current().EnumerateInterfaces();
+}
+
+std::unique_ptr<HidDevice> TargetConnection::ChosenBackend::Open(const std::string& path) {
+    return Current().Open(path);
+}
+
+} // namespace voklink

@@ -1,0 +1,54 @@
+// TargetConnection: the one link the application talks through, to the board on USB or to
+// the simulated board, switchable while the application runs.
+#pragma once
+
+#include "board/SimulatedBoard.h"
+#include "board/SimulatedBoardBackend.h"
+#include "link/HidBackend.h"
+#include "link/TargetLink.h"
+
+#include <memory>
+
+namespace voklink {
+
+enum class TargetKind { UsbBoard, SimulatedBoard };
+
+class TargetConnection {
+  public:
+    // usbBackend: the real HID access; nullptr makes a HidapiBackend.
+    explicit TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> usbBackend = nullptr);
+    ~TargetConnection();
+    TargetConnection(const TargetConnection&) = delete;
+    TargetConnection& operator=(const TargetConnection&) = delete;
+
+    TargetLink& Link() { return link_; }
+    TargetKind Kind() const { return kind_; }
+
+    // Talks to the other target from the next command on. The link lets go of the board it
+    // had open, so the next command searches among the new target's interfaces.
+    void UseTarget(TargetKind kind);
+
+    SimulatedBoard& Simulator() { return board_; }
+
+  private:
+    // Lists and opens the interfaces of whichever target is chosen.
+    class ChosenBackend final : public HidBackend {
+      public:
+        explicit ChosenBackend(TargetConnection& owner) : owner_(owner) {}
+        std::vector<HidInterfaceInfo> EnumerateInterfaces() override;
+        std::unique_ptr<HidDevice> Open(const std::string& path) override;
+
+      private:
+        HidBackend& Current();
+        TargetConnection& owner_;
+    };
+
+    TargetKind kind_;
+    std::unique_ptr<HidBackend> usbBackend_;
+    SimulatedBoard board_;
+    SimulatedBoardBackend boardBackend_{board_};
+    ChosenBackend chosenBackend_{*this};
+    TargetLink link_{chosenBackend_};
+};
+
+} // namespace voklink
