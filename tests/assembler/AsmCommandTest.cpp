@@ -148,6 +148,18 @@ TEST_F(AsmCommand, FileAndUsageErrors) {
     }
 }
 
+TEST_F(AsmCommand, StandardOutputThatCannotBeWrittenFails) {
+    const auto source = Write("ok.vok", "ret\r\nEND\r\n");
+    for (const char* format : {"hex", "bin", "ihex", "list"}) {
+        std::ostream broken(nullptr); // every write fails, as on a full disk or a closed pipe
+        errors.str({});
+        EXPECT_EQ(RunAsmCommand({"-f", format, "-o", "-", source}, broken, errors),
+                  kAsmUsageOrFileError)
+            << format;
+        EXPECT_EQ(errors.str(), "voklink-asm: cannot write standard output\n") << format;
+    }
+}
+
 TEST_F(AsmCommand, HelpAndDoubleDash) {
     EXPECT_EQ(Run({"--help"}), kAsmSuccess);
     EXPECT_EQ(output.str(), AsmUsage());
