@@ -119,7 +119,7 @@ TEST_F(AsmCommand, AbandonedAssemblyFails) {
 TEST_F(AsmCommand, EmptySourceIsMissing) {
     const auto source = Write("e.vok", "");
     EXPECT_EQ(Run({source}), kAsmFailed);
-    EXPECT_EQ(errors.str(), source + ":0: source is missing\n");
+    EXPECT_EQ(errors.str(), source + ": source is missing\n") << "no line to name";
 }
 
 TEST_F(AsmCommand, FileAndUsageErrors) {
