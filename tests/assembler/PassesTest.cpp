@@ -179,6 +179,43 @@ TEST_F(Passes, TraceShowsNothingUnlessSomeoneListens) {
     EXPECT_EQ(trace.back(), "code is not availabe");
 }
 
+TEST_F(Passes, TraceOfAWholeAssembly) {
+    std::vector<std::string> trace;
+    assembler.TraceSink = [&trace](const std::string& text) { trace.push_back(text); };
+    assembler.SourceText = CrLfText({"DEFINE X 5", "DEFINE C B1", "L: ret ; back", "", "END"});
+    ASSERT_TRUE(assembler.AssembleSource());
+
+    std::vector<std::string> expected{"CPU Befehle"};
+    for (int slot = 1; slot <= 109; ++slot) {
+        if (!InstructionRows()[slot].mnemonic.empty())
+            expected.emplace_back(InstructionRows()[slot].mnemonic);
+    }
+    // The symbol pass skips empty lines; the symbol listing goes between the address pass
+    // and the code pass, each heading followed by its names.
+    for (const char* line : {"prep :DEFINE X 5",
+                             "prep :DEFINE C B1",
+                             "prep :L: ret",
+                             "prep :END",
+                             "prep_pc: DEFINE X 5",
+                             "prep_pc: DEFINE C B1",
+                             "prep_pc: L: ret",
+                             "prep_pc: ",
+                             "prep_pc: END",
+                             "Word and bytesymbols",
+                             "B1 C",
+                             "Konstans",
+                             "X 5",
+                             "labels",
+                             "L 0000",
+                             "prep_code: DEFINE X 5",
+                             "prep_code: DEFINE C B1",
+                             "prep_code: L: ret",
+                             "prep_code: ",
+                             "prep_code: END"})
+        expected.emplace_back(line);
+    EXPECT_EQ(trace, expected);
+}
+
 TEST_F(Passes, MnemonicForOpcodeReadsTheLoadedTable) {
     EXPECT_EQ(assembler.MnemonicForOpcode(0x00E1), "") << "not loaded yet";
     assembler.InitAssemblerTables();
