@@ -43,6 +43,13 @@ TEST_F(Passes, HundredConstantsFitTheHundredAndFirstDoesNot) {
     EXPECT_EQ(outcome.messages,
               (std::vector<std::string>{"out of symbolbuffer", "not allowed :100"}));
     EXPECT_EQ(assembler.LineNo, 101);
+
+    // An ORG without operand is looked up as the empty name; with no free constant slot
+    // left it is read as a number without digits.
+    outcome = harness.Assemble(text + "ret\r\nORG\r\nEND\r\n");
+    EXPECT_TRUE(outcome.abandoned);
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{"number missing: the operand is empty"});
+    EXPECT_EQ(assembler.LineNo, 102);
 }
 
 TEST_F(Passes, HundredLabelsFitTheHundredAndFirstDoesNot) {
