@@ -64,8 +64,8 @@ Assembler::NumberKind Assembler::ConvertDigits(std::string_view digits, int base
     if (base == 10) {
         if (!AllDecimalDigits(digits))
             return NumberKind::NotANumber;
-        if (digits.empty())
-            Abandon("number missing :" + std::string(shownText));
+        if (digits.empty()) // only an empty operand gets here (PIN alone is caught before)
+            Abandon("number missing: the operand is empty");
     }
     std::int64_t value = 0;
     for (char c : digits) {

@@ -119,7 +119,7 @@ TEST_F(AsmCommand, AbandonedAssemblyFails) {
 TEST_F(AsmCommand, EmptySourceIsMissing) {
     const auto source = Write("e.vok", "");
     EXPECT_EQ(Run({source}), kAsmFailed);
-    EXPECT_EQ(errors.str(), source + ":0: source is missing\n");
+    EXPECT_EQ(errors.str(), source + ": source is missing\n") << "no line to name";
 }
 
 TEST_F(AsmCommand, FileAndUsageErrors) {
@@ -145,6 +145,18 @@ TEST_F(AsmCommand, FileAndUsageErrors) {
         EXPECT_EQ(Run(c.args), kAsmUsageOrFileError) << c.said;
         EXPECT_NE(errors.str().find(c.said), std::string::npos) << errors.str();
         EXPECT_EQ(errors.str().rfind("voklink-asm: ", 0), 0u) << errors.str();
+    }
+}
+
+TEST_F(AsmCommand, StandardOutputThatCannotBeWrittenFails) {
+    const auto source = Write("ok.vok", "ret\r\nEND\r\n");
+    for (const char* format : {"hex", "bin", "ihex", "list"}) {
+        std::ostream broken(nullptr); // every write fails, as on a full disk or a closed pipe
+        errors.str({});
+        EXPECT_EQ(RunAsmCommand({"-f", format, "-o", "-", source}, broken, errors),
+                  kAsmUsageOrFileError)
+            << format;
+        EXPECT_EQ(errors.str(), "voklink-asm: cannot write standard output\n") << format;
     }
 }
 

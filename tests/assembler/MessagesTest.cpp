@@ -183,12 +183,22 @@ const MessageCase kCodePass[] = {
      {"code does not fit: byte at address 2049, the code image ends at address 2048"},
      Ends::Abandoned,
      3},
-    // The address pass counts 4 bytes where the code pass writes 3.
+    // The address pass counts 4 bytes where the code pass writes 3: la with a word register,
+    // a name for both a byte and a word register, a name for both a word register and a
+    // constant, a word register named like a byte register.
     {{"la W1, W2", "L: ret", "END"}, {"prep_code :label offset error :L"}, Ends::Failed, 2},
     {{"DEFINE X B1", "DEFINE X W1", "mov X, 5", "A: B: ret", "END"},
      {"prep_code :label offset error :A"},
      Ends::Failed,
      4},
+    {{"DEFINE X W2", "DEFINE X 5", "mul W1, X", "L: ret", "END"},
+     {"prep_code :label offset error :L"},
+     Ends::Failed,
+     4},
+    {{"DEFINE B1 W3", "mov B1, 5", "L: ret", "END"},
+     {"prep_code :label offset error :L"},
+     Ends::Failed,
+     3},
     {{"LOOP: DEFINE X 5", "mov B1, X", "END"},
      {"syntax error parameter 2  : mov B1, X"},
      Ends::Failed,

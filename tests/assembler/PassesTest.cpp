@@ -43,6 +43,13 @@ TEST_F(Passes, HundredConstantsFitTheHundredAndFirstDoesNot) {
     EXPECT_EQ(outcome.messages,
               (std::vector<std::string>{"out of symbolbuffer", "not allowed :100"}));
     EXPECT_EQ(assembler.LineNo, 101);
+
+    // An ORG without operand is looked up as the empty name; with no free constant slot
+    // left it is read as a number without digits.
+    outcome = harness.Assemble(text + "ret\r\nORG\r\nEND\r\n");
+    EXPECT_TRUE(outcome.abandoned);
+    EXPECT_EQ(outcome.messages, std::vector<std::string>{"number missing: the operand is empty"});
+    EXPECT_EQ(assembler.LineNo, 102);
 }
 
 TEST_F(Passes, HundredLabelsFitTheHundredAndFirstDoesNot) {
@@ -177,6 +184,43 @@ TEST_F(Passes, TraceShowsNothingUnlessSomeoneListens) {
     EXPECT_EQ(trace.back(), "Symbol error");
     harness.Assemble(CrLfText({"ret 1", "END"}));
     EXPECT_EQ(trace.back(), "code is not availabe");
+}
+
+TEST_F(Passes, TraceOfAWholeAssembly) {
+    std::vector<std::string> trace;
+    assembler.TraceSink = [&trace](const std::string& text) { trace.push_back(text); };
+    assembler.SourceText = CrLfText({"DEFINE X 5", "DEFINE C B1", "L: ret ; back", "", "END"});
+    ASSERT_TRUE(assembler.AssembleSource());
+
+    std::vector<std::string> expected{"CPU Befehle"};
+    for (int slot = 1; slot <= 109; ++slot) {
+        if (!InstructionRows()[slot].mnemonic.empty())
+            expected.emplace_back(InstructionRows()[slot].mnemonic);
+    }
+    // The symbol pass skips empty lines; the symbol listing goes between the address pass
+    // and the code pass, each heading followed by its names.
+    for (const char* line : {"prep :DEFINE X 5",
+                             "prep :DEFINE C B1",
+                             "prep :L: ret",
+                             "prep :END",
+                             "prep_pc: DEFINE X 5",
+                             "prep_pc: DEFINE C B1",
+                             "prep_pc: L: ret",
+                             "prep_pc: ",
+                             "prep_pc: END",
+                             "Word and bytesymbols",
+                             "B1 C",
+                             "Konstans",
+                             "X 5",
+                             "labels",
+                             "L 0000",
+                             "prep_code: DEFINE X 5",
+                             "prep_code: DEFINE C B1",
+                             "prep_code: L: ret",
+                             "prep_code: ",
+                             "prep_code: END"})
+        expected.emplace_back(line);
+    EXPECT_EQ(trace, expected);
 }
 
 TEST_F(Passes, MnemonicForOpcodeReadsTheLoadedTable) {

@@ -249,6 +249,10 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
     if (target == "-") {
         output.write(rendered.data(), static_cast<std::streamsize>(rendered.size()));
         output.flush();
+        if (!output) { // a full disk or a closed pipe: the output is lost
+            errors << kProgram << ": cannot write standard output\n";
+            return kAsmUsageOrFileError;
+        }
         return kAsmSuccess;
     }
     if (!WriteOutput(target, rendered, problem)) {

@@ -11,18 +11,24 @@ CommandLineDialogs::CommandLineDialogs(std::string fileName, std::ostream& error
                                        std::function<int()> lineNumber)
     : fileName_(std::move(fileName)), errors_(errors), lineNumber_(std::move(lineNumber)) {}
 
+void CommandLineDialogs::Print(const std::string& text) {
+    ++messagesShown_;
+    errors_ << fileName_;
+    if (const int line = lineNumber_(); line > 0) // before the first line there is none to name
+        errors_ << ":" << line;
+    errors_ << ": " << Windows1252ToUtf8(text) << "\n";
+}
+
 MessageAnswer CommandLineDialogs::ShowMessage(const std::string& text, const std::string&,
                                               MessageButtons buttons, bool) {
-    ++messagesShown_;
-    errors_ << fileName_ << ":" << lineNumber_() << ": " << Windows1252ToUtf8(text) << "\n";
+    Print(text);
     // Nobody is there to answer: take the first button.
     return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
 }
 
 std::string CommandLineDialogs::InputBox(const std::string& prompt, const std::string&,
                                          const std::string&, int, int) {
-    ++messagesShown_;
-    errors_ << fileName_ << ":" << lineNumber_() << ": " << Windows1252ToUtf8(prompt) << "\n";
+    Print(prompt);
     return {}; // as if cancelled
 }
 

@@ -1,4 +1,5 @@
-// CommandLineDialogs: message boxes of a command-line tool, printed as "FILE:LINE: text".
+// CommandLineDialogs: message boxes of a command-line tool, printed as "FILE:LINE: text"
+// ("FILE: text" when no line is being read).
 #pragma once
 
 #include "platform/Dialogs.h"
@@ -22,6 +23,8 @@ class CommandLineDialogs final : public Dialogs {
     int MessagesShown() const { return messagesShown_; }
 
   private:
+    void Print(const std::string& text);
+
     std::string fileName_;
     std::ostream& errors_;
     std::function<int()> lineNumber_;
