@@ -8,6 +8,7 @@
 #include "editor/FinderRules.h"
 #include "editor/frmvok.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
@@ -47,6 +48,10 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
     txtSearchSpec->setObjectName("txtSearchSpec");
     drvList = new QComboBox(this);
     drvList->setObjectName("drvList");
+    // A long mount path must not widen the window; the list shows it shortened in the middle.
+    drvList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    drvList->setMinimumContentsLength(12);
+    drvList->view()->setTextElideMode(Qt::ElideMiddle);
     dirList = new DirectoryList(this);
     dirList->setObjectName("dirList");
     cmdSearch = new QPushButton("Search", this);
@@ -66,8 +71,10 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
     resize(520, 340);
 
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir()) {
             drvList->addItem(volume.rootPath(), volume.rootPath());
+            drvList->setItemData(drvList->count() - 1, volume.rootPath(), Qt::ToolTipRole);
+        }
     }
     pattern_ = kSourcePattern;
     dirList->SetPath(QDir::currentPath());

@@ -179,6 +179,17 @@ TEST_F(FilerTest, UnusableDriveTurnsTheDriveListBack) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(FilerTest, FileListKeepsTheLeftSideWhateverTheDrivesAreCalled) {
+    Filer finder(*editor, dialogs, editor.get());
+    finder.drvList->addItem(QString(120, 'm'), QString("/") + QString(120, 'm'));
+    finder.show();
+    QCoreApplication::processEvents();
+    // The file list fills the left side; the right column does not grow with a long mount path.
+    EXPECT_GE(finder.FilList->width(), finder.dirList->width());
+    EXPECT_LE(finder.drvList->width(), finder.dirList->width());
+    EXPECT_LE(finder.width(), 700);
+}
+
 TEST_F(FilerTest, EditorClosingClosesOpenFinders) {
     QPointer<Filer> first = editor->OpenDocument();
     QPointer<Filer> second = editor->SaveDocumentAs();
