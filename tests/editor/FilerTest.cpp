@@ -190,6 +190,27 @@ TEST_F(FilerTest, FileListKeepsTheLeftSideWhateverTheDrivesAreCalled) {
     EXPECT_LE(finder.width(), 700);
 }
 
+TEST_F(FilerTest, DirectoryListShowsPlainNamesInRowsOfOneHeight) {
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("tools"));
+    QPointer<Filer> finder = editor->OpenDocument();
+    DirectoryList& list = *finder->dirList;
+    ASSERT_GE(list.count(), 3);
+    // Each entry is the directory's name; the depth shows as indentation, not as blanks.
+    EXPECT_EQ(list.item(0)->text().toStdString(), "/");
+    EXPECT_EQ(list.item(list.count() - 2)->text().toStdString(), "sub");
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), "tools");
+    const QString here = QDir(workDir.path()).dirName();
+    EXPECT_EQ(list.item(list.count() - 3)->text(), here);
+    // Ancestors and subdirectories alike take one row height.
+    EXPECT_EQ(list.sizeHintForRow(0), list.sizeHintForRow(list.count() - 1));
+    // Typing the start of a name finds it.
+    list.setFocus();
+    list.keyboardSearch("to");
+    ASSERT_NE(list.currentItem(), nullptr);
+    EXPECT_EQ(list.currentItem()->text().toStdString(), "tools");
+}
+
 TEST_F(FilerTest, EditorClosingClosesOpenFinders) {
     QPointer<Filer> first = editor->OpenDocument();
     QPointer<Filer> second = editor->SaveDocumentAs();
