@@ -211,6 +211,16 @@ TEST_F(FilerTest, DirectoryListShowsPlainNamesInRowsOfOneHeight) {
     EXPECT_EQ(list.currentItem()->text().toStdString(), "tools");
 }
 
+TEST_F(FilerTest, NameBoxSelectsItsWholeTextOnFocus) {
+    QPointer<Filer> finder = editor->OpenDocument();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->FilList->setFocus();
+    QTest::mouseClick(finder->txtSearchSpec, Qt::LeftButton, {}, QPoint(4, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finder->txtSearchSpec->selectedText().toStdString(), "*.vok");
+}
+
 TEST_F(FilerTest, EditorClosingClosesOpenFinders) {
     QPointer<Filer> first = editor->OpenDocument();
     QPointer<Filer> second = editor->SaveDocumentAs();
