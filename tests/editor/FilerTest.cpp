@@ -67,6 +67,20 @@ TEST_F(FilerTest, SaveModeWithoutANameAsksForOne) {
     EXPECT_FALSE(Closed(finder));
 }
 
+TEST_F(FilerTest, SaveModeTakesNoPatternForAName) {
+    WriteFile("old.vok", "old");
+    QTest::keyClicks(editor->src_code, "new");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->txtSearchSpec->setText("o*");
+    Highlight(*finder, "old.vok");
+    finder->cmdSearch->click();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"please select a filename and path"});
+    EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files), QStringList{"old.vok"});
+    EXPECT_EQ(ReadBytes(workDir.filePath("old.vok")), "old");
+    EXPECT_EQ(StoredFirst(), "");
+    EXPECT_FALSE(Closed(finder));
+}
+
 TEST_F(FilerTest, SaveModeWithAnEmptyNameOverwritesTheHighlightedFile) {
     const QString old = WriteFile("old.vok", "old text");
     QTest::keyClicks(editor->src_code, "new text");
