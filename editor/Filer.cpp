@@ -108,8 +108,12 @@ QString Filer::SelectedEntry() const {
 void Filer::FillFileList() {
     FilList->clear();
     QStringList patterns = pattern_.split(';', Qt::SkipEmptyParts);
-    for (QString& pattern : patterns)
+    for (QString& pattern : patterns) {
         pattern = pattern.trimmed();
+        // As users of such lists know it, "*.*" lists every file, with a dot or without.
+        if (pattern == "*.*")
+            pattern = "*";
+    }
     patterns.removeAll(QString());
     if (patterns.isEmpty())
         patterns << kSourcePattern;

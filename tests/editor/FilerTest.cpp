@@ -102,6 +102,10 @@ TEST_F(FilerTest, TypedNameNarrowsTheFileList) {
     EXPECT_EQ(Entries(*finder), (QStringList{"alpha.vok"}));
     finder->txtSearchSpec->setText("*.txt");
     EXPECT_EQ(Entries(*finder), (QStringList{"notes.txt"}));
+    // "*.*" stands for every file, also one without an extension.
+    WriteFile("Makefile", "");
+    finder->txtSearchSpec->setText("*.*");
+    EXPECT_EQ(Entries(*finder), (QStringList{"alpha.vok", "beta.VOK", "Makefile", "notes.txt"}));
 }
 
 TEST_F(FilerTest, ReadModeReadsFilesUpTo65000Bytes) {
