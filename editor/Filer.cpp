@@ -81,6 +81,9 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
     ShowDriveOf(dirList->Path());
     FillFileList();
 
+    // Read mode works from the file list; save mode moves the focus to the name box.
+    FilList->setFocus();
+
     connect(txtSearchSpec, &QLineEdit::textChanged, this, &Filer::SetFilePattern);
     txtSearchSpec->installEventFilter(this);
     connect(drvList, &QComboBox::activated, this, &Filer::ChooseDrive);

@@ -59,6 +59,13 @@ TEST_F(FilerTest, SaveModeNamesTheFileFromTheTypedName) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(FilerTest, TypingGoesToTheNameBoxInSaveModeAndToTheFileListInReadMode) {
+    QPointer<Filer> saving = editor->SaveDocumentAs();
+    EXPECT_EQ(saving->focusWidget(), saving->txtSearchSpec);
+    QPointer<Filer> reading = editor->OpenDocument();
+    EXPECT_EQ(reading->focusWidget(), reading->FilList);
+}
+
 TEST_F(FilerTest, SaveModeWithoutANameAsksForOne) {
     WriteFile("old.vok", "old");
     QPointer<Filer> finder = editor->SaveDocumentAs();
