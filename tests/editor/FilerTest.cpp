@@ -66,6 +66,26 @@ TEST_F(FilerTest, TypingGoesToTheNameBoxInSaveModeAndToTheFileListInReadMode) {
     EXPECT_EQ(reading->focusWidget(), reading->FilList);
 }
 
+TEST_F(FilerTest, EnterActsLikeTheButtonWhereTheModeWorks) {
+    WriteFile("keyed.vok", "keyed");
+    QTest::keyClicks(editor->src_code, "saved");
+    QPointer<Filer> saving = editor->SaveDocumentAs();
+    QTest::keyClicks(saving->txtSearchSpec, "typed");
+    QTest::keyClick(saving->txtSearchSpec, Qt::Key_Return);
+    EXPECT_EQ(ReadBytes(workDir.filePath("typed.VOK")), "saved");
+    EXPECT_TRUE(Closed(saving));
+
+    QPointer<Filer> reading = editor->OpenDocument();
+    // In read mode the name box only filters: Enter there reads nothing.
+    QTest::keyClick(reading->txtSearchSpec, Qt::Key_Return);
+    EXPECT_FALSE(Closed(reading));
+    Highlight(*reading, "keyed.vok");
+    QTest::keyClick(reading->FilList, Qt::Key_Return);
+    EXPECT_EQ(Text(), "keyed");
+    EXPECT_TRUE(Closed(reading));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(FilerTest, SaveModeWithoutANameAsksForOne) {
     WriteFile("old.vok", "old");
     QPointer<Filer> finder = editor->SaveDocumentAs();
