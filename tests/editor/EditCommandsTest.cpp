@@ -156,6 +156,17 @@ TEST_F(EditCommandsTest, ToolbarMenuItemHidesTheToolbarAndTheTextBoxFollows) {
     EXPECT_EQ(editor->src_code->y(), menuHeight + toolbarHeight);
 }
 
+TEST_F(EditCommandsTest, WindowLowerThanTheToolbarLeavesTheTextBoxNoHeight) {
+    editor->resize(600, 400);
+    const int menuHeight = editor->menuBar->height();
+    const int toolbarHeight = editor->Toolbar1->height();
+    editor->resize(300, menuHeight + toolbarHeight / 2);
+    EXPECT_EQ(editor->src_code->geometry(), QRect(0, menuHeight + toolbarHeight, 300, 0));
+    editor->resize(300, 300);
+    EXPECT_EQ(editor->src_code->geometry(),
+              QRect(0, menuHeight + toolbarHeight, 300, 300 - menuHeight - toolbarHeight));
+}
+
 TEST_F(EditCommandsTest, FindAndSearchnextWalkThroughTheMatches) {
     ReadText("loop: inc B1\r\njmp LOOP\r\n; loop end");
     Select(0, 0);
