@@ -86,6 +86,19 @@ TEST_F(FilerTest, EnterActsLikeTheButtonWhereTheModeWorks) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(FilerTest, EditorKeysStayInTheEditor) {
+    QTest::keyClicks(editor->src_code, "kept");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->txtSearchSpec->setFocus();
+    QTest::keyClicks(finder->txtSearchSpec, "abc");
+    finder->txtSearchSpec->setCursorPosition(0);
+    QTest::keyClick(finder->txtSearchSpec, Qt::Key_Delete);
+    EXPECT_EQ(finder->txtSearchSpec->text().toStdString(), "bc");
+    EXPECT_EQ(Text().toStdString(), "kept");
+}
+
 TEST_F(FilerTest, SaveModeWithoutANameAsksForOne) {
     WriteFile("old.vok", "old");
     QPointer<Filer> finder = editor->SaveDocumentAs();
