@@ -77,6 +77,10 @@ TEST_F(EditCommandsTest, DelKeyInTheTextBoxRunsTheMenuCommand) {
     QTest::keyClick(editor->src_code, Qt::Key_Delete);
     EXPECT_EQ(triggered.count(), 1);
     EXPECT_EQ(Text(), "abcd");
+    // The Del key of the number pad is the same key.
+    QTest::keyClick(editor->src_code, Qt::Key_Delete, Qt::KeypadModifier);
+    EXPECT_EQ(triggered.count(), 2);
+    EXPECT_EQ(Text(), "abd");
 }
 
 TEST_F(EditCommandsTest, PasteReplacesTheSelectionAndLeavesTheCaretBehind) {
