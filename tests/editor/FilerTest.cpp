@@ -224,6 +224,22 @@ TEST_F(FilerTest, DirectoryListChoosesWhereTheFileListLooks) {
     EXPECT_EQ(finder->dirList->Path(), workDir.filePath("sub"));
 }
 
+TEST_F(FilerTest, HighlightedDirectoryThenTheButtonSavesThere) {
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("sub"));
+    QTest::keyClicks(editor->src_code, "END");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->txtSearchSpec->setText("prog");
+    finder->dirList->setFocus();
+    const auto subEntries = finder->dirList->findItems("sub", Qt::MatchExactly);
+    ASSERT_EQ(subEntries.size(), 1);
+    finder->dirList->setCurrentItem(subEntries[0]);
+    QTest::mouseClick(finder->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(workDir.filePath("sub/prog.VOK")), "END");
+    EXPECT_FALSE(QFile::exists(workDir.filePath("prog.VOK")));
+}
+
 TEST_F(FilerTest, UnusableDriveTurnsTheDriveListBack) {
     QPointer<Filer> finder = editor->OpenDocument();
     const int home = finder->drvList->currentIndex();
