@@ -88,6 +88,7 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
     connect(txtSearchSpec, &QLineEdit::textChanged, this, &Filer::SetFilePattern);
     txtSearchSpec->installEventFilter(this);
     FilList->installEventFilter(this);
+    cmdSearch->installEventFilter(this);
     connect(drvList, &QComboBox::activated, this, &Filer::ChooseDrive);
     connect(dirList, &DirectoryList::PathChanged, this, [this](const QString& path) {
         ShowDriveOf(path);
@@ -182,12 +183,13 @@ bool Filer::eventFilter(QObject* watched, QEvent* event) {
     // The name box selects its whole text when it gets the focus.
     if (watched == txtSearchSpec && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtSearchSpec, &QLineEdit::selectAll);
-    // Enter where the mode takes its choice, the name in save mode, the file in read mode,
-    // does what the button does.
+    // Enter on the button, or where the mode takes its choice (the name in save mode, the file
+    // in read mode), does what the button does.
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-        if (enter && ((watched == txtSearchSpec && cmdSearch->text() == kSaveCaption) ||
+        if (enter && (watched == cmdSearch ||
+                      (watched == txtSearchSpec && cmdSearch->text() == kSaveCaption) ||
                       (watched == FilList && cmdSearch->text() == kReadCaption))) {
             ClickSearch();
             return true;

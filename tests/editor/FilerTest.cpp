@@ -83,6 +83,13 @@ TEST_F(FilerTest, EnterActsLikeTheButtonWhereTheModeWorks) {
     QTest::keyClick(reading->FilList, Qt::Key_Return);
     EXPECT_EQ(Text(), "keyed");
     EXPECT_TRUE(Closed(reading));
+
+    // Enter on the focused button presses it.
+    QPointer<Filer> again = editor->SaveDocumentAs();
+    again->txtSearchSpec->setText("button");
+    QTest::keyClick(again->cmdSearch, Qt::Key_Return);
+    EXPECT_EQ(ReadBytes(workDir.filePath("button.VOK")), "keyed");
+    EXPECT_TRUE(Closed(again));
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
