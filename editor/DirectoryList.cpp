@@ -4,16 +4,44 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 
 namespace voklink {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+constexpr int kIndentPerLevel = 10;
+
+// Draws each entry moved right by its depth below the root.
+class IndentingDelegate final : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + Indent(index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(Indent(index), 0);
+    }
+
+  private:
+    static int Indent(const QModelIndex& index) {
+        return index.data(kDepthRole).toInt() * kIndentPerLevel;
+    }
+};
 
 } // namespace
 
 DirectoryList::DirectoryList(QWidget* parent) : QListWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The open and the closed folder come in different sizes; one size keeps the rows even.
+    setIconSize(QSize(16, 16));
+    setItemDelegate(new IndentingDelegate(this));
     connect(this, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { SetPath(item->data(kPathRole).toString()); });
 }
@@ -56,16 +84,18 @@ void DirectoryList::Fill() {
     QListWidgetItem* current = nullptr;
     for (const QString& ancestor : ancestors) {
         const QString name = QDir(ancestor).isRoot() ? ancestor : QDir(ancestor).dirName();
-        auto* item = new QListWidgetItem(open, QString(depth * 2, ' ') + name, this);
+        auto* item = new QListWidgetItem(open, name, this);
         item->setData(kPathRole, ancestor);
+        item->setData(kDepthRole, depth);
         current = item;
         ++depth;
     }
     const QStringList children =
         QDir(path_).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& child : children) {
-        auto* item = new QListWidgetItem(closed, QString(depth * 2, ' ') + child, this);
+        auto* item = new QListWidgetItem(closed, child, this);
         item->setData(kPathRole, QDir(path_).filePath(child));
+        item->setData(kDepthRole, depth);
     }
     setCurrentItem(current);
 }

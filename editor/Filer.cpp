@@ -8,11 +8,13 @@
 #include "editor/FinderRules.h"
 #include "editor/frmvok.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -47,6 +49,10 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
     txtSearchSpec->setObjectName("txtSearchSpec");
     drvList = new QComboBox(this);
     drvList->setObjectName("drvList");
+    // A long mount path must not widen the window; the list shows it shortened in the middle.
+    drvList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    drvList->setMinimumContentsLength(12);
+    drvList->view()->setTextElideMode(Qt::ElideMiddle);
     dirList = new DirectoryList(this);
     dirList->setObjectName("dirList");
     cmdSearch = new QPushButton("Search", this);
@@ -66,16 +72,23 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
     resize(520, 340);
 
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir())
+        if (volume.isValid() && volume.isReady() && QFileInfo(volume.rootPath()).isDir()) {
             drvList->addItem(volume.rootPath(), volume.rootPath());
+            drvList->setItemData(drvList->count() - 1, volume.rootPath(), Qt::ToolTipRole);
+        }
     }
     pattern_ = kSourcePattern;
     dirList->SetPath(QDir::currentPath());
     ShowDriveOf(dirList->Path());
     FillFileList();
 
+    // Read mode works from the file list; save mode moves the focus to the name box.
+    FilList->setFocus();
+
     connect(txtSearchSpec, &QLineEdit::textChanged, this, &Filer::SetFilePattern);
     txtSearchSpec->installEventFilter(this);
+    FilList->installEventFilter(this);
+    cmdSearch->installEventFilter(this);
     connect(drvList, &QComboBox::activated, this, &Filer::ChooseDrive);
     connect(dirList, &DirectoryList::PathChanged, this, [this](const QString& path) {
         ShowDriveOf(path);
@@ -101,8 +114,12 @@ QString Filer::SelectedEntry() const {
 void Filer::FillFileList() {
     FilList->clear();
     QStringList patterns = pattern_.split(';', Qt::SkipEmptyParts);
-    for (QString& pattern : patterns)
+    for (QString& pattern : patterns) {
         pattern = pattern.trimmed();
+        // As users of such lists know it, "*.*" lists every file, with a dot or without.
+        if (pattern == "*.*")
+            pattern = "*";
+    }
     patterns.removeAll(QString());
     if (patterns.isEmpty())
         patterns << kSourcePattern;
@@ -166,6 +183,18 @@ bool Filer::eventFilter(QObject* watched, QEvent* event) {
     // The name box selects its whole text when it gets the focus.
     if (watched == txtSearchSpec && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtSearchSpec, &QLineEdit::selectAll);
+    // Enter on the button, or where the mode takes its choice (the name in save mode, the file
+    // in read mode), does what the button does.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (enter && (watched == cmdSearch ||
+                      (watched == txtSearchSpec && cmdSearch->text() == kSaveCaption) ||
+                      (watched == FilList && cmdSearch->text() == kReadCaption))) {
+            ClickSearch();
+            return true;
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -19,6 +19,8 @@ std::string WithSourceExtension(const std::string& path) {
 std::optional<std::string> SaveModeFile(const std::string& directory, const std::string& typedName,
                                         const std::string& selectedEntry) {
     std::string chosen;
+    if (typedName.find_first_of("*?") != std::string::npos)
+        return std::nullopt; // a pattern typed to narrow the list, not a file name
     if (!typedName.empty())
         chosen = FinderPath(directory, typedName);
     else if (!selectedEntry.empty())

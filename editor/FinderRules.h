@@ -22,7 +22,8 @@ std::string FinderPath(const std::string& directory, const std::string& name);
 std::string WithSourceExtension(const std::string& path);
 
 // The file that save mode writes: the typed name, else the highlighted entry of the file
-// list, in the directory, with the source extension; nothing when both are empty.
+// list, in the directory, with the source extension; nothing when both are empty, and nothing
+// when the typed name holds a wildcard ("*" or "?"), which names no file.
 std::optional<std::string> SaveModeFile(const std::string& directory, const std::string& typedName,
                                         const std::string& selectedEntry);
 

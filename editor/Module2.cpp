@@ -62,6 +62,8 @@ Filer* frmvok::SaveDocumentAs() {
     finder->SetFilePattern("*.vok");
     finder->txtSearchSpec->clear();
     finder->cmdSearch->setText("&SaveAs");
+    // The user's next keys type the name.
+    finder->txtSearchSpec->setFocus();
     return finder;
 }
 

@@ -27,7 +27,8 @@ class LineNumberColumn final : public QWidget {
 bool IsMenuKey(const QKeyEvent& key) {
     return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) ||
            key.matches(QKeySequence::Paste) ||
-           (key.key() == Qt::Key_Delete && key.modifiers() == Qt::NoModifier);
+           (key.key() == Qt::Key_Delete &&
+            (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
 }
 
 } // namespace

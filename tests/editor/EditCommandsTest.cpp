@@ -77,6 +77,10 @@ TEST_F(EditCommandsTest, DelKeyInTheTextBoxRunsTheMenuCommand) {
     QTest::keyClick(editor->src_code, Qt::Key_Delete);
     EXPECT_EQ(triggered.count(), 1);
     EXPECT_EQ(Text(), "abcd");
+    // The Del key of the number pad is the same key.
+    QTest::keyClick(editor->src_code, Qt::Key_Delete, Qt::KeypadModifier);
+    EXPECT_EQ(triggered.count(), 2);
+    EXPECT_EQ(Text(), "abd");
 }
 
 TEST_F(EditCommandsTest, PasteReplacesTheSelectionAndLeavesTheCaretBehind) {
@@ -154,6 +158,17 @@ TEST_F(EditCommandsTest, ToolbarMenuItemHidesTheToolbarAndTheTextBoxFollows) {
     editor->mnuOptionsToolbar->trigger();
     EXPECT_FALSE(editor->Toolbar1->isHidden());
     EXPECT_EQ(editor->src_code->y(), menuHeight + toolbarHeight);
+}
+
+TEST_F(EditCommandsTest, WindowLowerThanTheToolbarLeavesTheTextBoxNoHeight) {
+    editor->resize(600, 400);
+    const int menuHeight = editor->menuBar->height();
+    const int toolbarHeight = editor->Toolbar1->height();
+    editor->resize(300, menuHeight + toolbarHeight / 2);
+    EXPECT_EQ(editor->src_code->geometry(), QRect(0, menuHeight + toolbarHeight, 300, 0));
+    editor->resize(300, 300);
+    EXPECT_EQ(editor->src_code->geometry(),
+              QRect(0, menuHeight + toolbarHeight, 300, 300 - menuHeight - toolbarHeight));
 }
 
 TEST_F(EditCommandsTest, FindAndSearchnextWalkThroughTheMatches) {

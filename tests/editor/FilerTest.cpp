@@ -59,11 +59,72 @@ TEST_F(FilerTest, SaveModeNamesTheFileFromTheTypedName) {
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+TEST_F(FilerTest, TypingGoesToTheNameBoxInSaveModeAndToTheFileListInReadMode) {
+    QPointer<Filer> saving = editor->SaveDocumentAs();
+    EXPECT_EQ(saving->focusWidget(), saving->txtSearchSpec);
+    QPointer<Filer> reading = editor->OpenDocument();
+    EXPECT_EQ(reading->focusWidget(), reading->FilList);
+}
+
+TEST_F(FilerTest, EnterActsLikeTheButtonWhereTheModeWorks) {
+    WriteFile("keyed.vok", "keyed");
+    QTest::keyClicks(editor->src_code, "saved");
+    QPointer<Filer> saving = editor->SaveDocumentAs();
+    QTest::keyClicks(saving->txtSearchSpec, "typed");
+    QTest::keyClick(saving->txtSearchSpec, Qt::Key_Return);
+    EXPECT_EQ(ReadBytes(workDir.filePath("typed.VOK")), "saved");
+    EXPECT_TRUE(Closed(saving));
+
+    QPointer<Filer> reading = editor->OpenDocument();
+    // In read mode the name box only filters: Enter there reads nothing.
+    QTest::keyClick(reading->txtSearchSpec, Qt::Key_Return);
+    EXPECT_FALSE(Closed(reading));
+    Highlight(*reading, "keyed.vok");
+    QTest::keyClick(reading->FilList, Qt::Key_Return);
+    EXPECT_EQ(Text(), "keyed");
+    EXPECT_TRUE(Closed(reading));
+
+    // Enter on the focused button presses it.
+    QPointer<Filer> again = editor->SaveDocumentAs();
+    again->txtSearchSpec->setText("button");
+    QTest::keyClick(again->cmdSearch, Qt::Key_Return);
+    EXPECT_EQ(ReadBytes(workDir.filePath("button.VOK")), "keyed");
+    EXPECT_TRUE(Closed(again));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, EditorKeysStayInTheEditor) {
+    QTest::keyClicks(editor->src_code, "kept");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->txtSearchSpec->setFocus();
+    QTest::keyClicks(finder->txtSearchSpec, "abc");
+    finder->txtSearchSpec->setCursorPosition(0);
+    QTest::keyClick(finder->txtSearchSpec, Qt::Key_Delete);
+    EXPECT_EQ(finder->txtSearchSpec->text().toStdString(), "bc");
+    EXPECT_EQ(Text().toStdString(), "kept");
+}
+
 TEST_F(FilerTest, SaveModeWithoutANameAsksForOne) {
     WriteFile("old.vok", "old");
     QPointer<Filer> finder = editor->SaveDocumentAs();
     finder->cmdSearch->click();
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"please select a filename and path"});
+    EXPECT_FALSE(Closed(finder));
+}
+
+TEST_F(FilerTest, SaveModeTakesNoPatternForAName) {
+    WriteFile("old.vok", "old");
+    QTest::keyClicks(editor->src_code, "new");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->txtSearchSpec->setText("o*");
+    Highlight(*finder, "old.vok");
+    finder->cmdSearch->click();
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"please select a filename and path"});
+    EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files), QStringList{"old.vok"});
+    EXPECT_EQ(ReadBytes(workDir.filePath("old.vok")), "old");
+    EXPECT_EQ(StoredFirst(), "");
     EXPECT_FALSE(Closed(finder));
 }
 
@@ -88,6 +149,10 @@ TEST_F(FilerTest, TypedNameNarrowsTheFileList) {
     EXPECT_EQ(Entries(*finder), (QStringList{"alpha.vok"}));
     finder->txtSearchSpec->setText("*.txt");
     EXPECT_EQ(Entries(*finder), (QStringList{"notes.txt"}));
+    // "*.*" stands for every file, also one without an extension.
+    WriteFile("Makefile", "");
+    finder->txtSearchSpec->setText("*.*");
+    EXPECT_EQ(Entries(*finder), (QStringList{"alpha.vok", "beta.VOK", "Makefile", "notes.txt"}));
 }
 
 TEST_F(FilerTest, ReadModeReadsFilesUpTo65000Bytes) {
@@ -166,6 +231,22 @@ TEST_F(FilerTest, DirectoryListChoosesWhereTheFileListLooks) {
     EXPECT_EQ(finder->dirList->Path(), workDir.filePath("sub"));
 }
 
+TEST_F(FilerTest, HighlightedDirectoryThenTheButtonSavesThere) {
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("sub"));
+    QTest::keyClicks(editor->src_code, "END");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->txtSearchSpec->setText("prog");
+    finder->dirList->setFocus();
+    const auto subEntries = finder->dirList->findItems("sub", Qt::MatchExactly);
+    ASSERT_EQ(subEntries.size(), 1);
+    finder->dirList->setCurrentItem(subEntries[0]);
+    QTest::mouseClick(finder->cmdSearch, Qt::LeftButton);
+    EXPECT_EQ(ReadBytes(workDir.filePath("sub/prog.VOK")), "END");
+    EXPECT_FALSE(QFile::exists(workDir.filePath("prog.VOK")));
+}
+
 TEST_F(FilerTest, UnusableDriveTurnsTheDriveListBack) {
     QPointer<Filer> finder = editor->OpenDocument();
     const int home = finder->drvList->currentIndex();
@@ -177,6 +258,48 @@ TEST_F(FilerTest, UnusableDriveTurnsTheDriveListBack) {
     EXPECT_EQ(finder->drvList->currentIndex(), home);
     EXPECT_EQ(finder->dirList->Path(), QDir(workDir.path()).absolutePath());
     EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, FileListKeepsTheLeftSideWhateverTheDrivesAreCalled) {
+    Filer finder(*editor, dialogs, editor.get());
+    finder.drvList->addItem(QString(120, 'm'), QString("/") + QString(120, 'm'));
+    finder.show();
+    QCoreApplication::processEvents();
+    // The file list fills the left side; the right column does not grow with a long mount path.
+    EXPECT_GE(finder.FilList->width(), finder.dirList->width());
+    EXPECT_LE(finder.drvList->width(), finder.dirList->width());
+    EXPECT_LE(finder.width(), 700);
+}
+
+TEST_F(FilerTest, DirectoryListShowsPlainNamesInRowsOfOneHeight) {
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("sub"));
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("tools"));
+    QPointer<Filer> finder = editor->OpenDocument();
+    DirectoryList& list = *finder->dirList;
+    ASSERT_GE(list.count(), 3);
+    // Each entry is the directory's name; the depth shows as indentation, not as blanks.
+    EXPECT_EQ(list.item(0)->text().toStdString(), "/");
+    EXPECT_EQ(list.item(list.count() - 2)->text().toStdString(), "sub");
+    EXPECT_EQ(list.item(list.count() - 1)->text().toStdString(), "tools");
+    const QString here = QDir(workDir.path()).dirName();
+    EXPECT_EQ(list.item(list.count() - 3)->text(), here);
+    // Ancestors and subdirectories alike take one row height.
+    EXPECT_EQ(list.sizeHintForRow(0), list.sizeHintForRow(list.count() - 1));
+    // Typing the start of a name finds it.
+    list.setFocus();
+    list.keyboardSearch("to");
+    ASSERT_NE(list.currentItem(), nullptr);
+    EXPECT_EQ(list.currentItem()->text().toStdString(), "tools");
+}
+
+TEST_F(FilerTest, NameBoxSelectsItsWholeTextOnFocus) {
+    QPointer<Filer> finder = editor->OpenDocument();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->FilList->setFocus();
+    QTest::mouseClick(finder->txtSearchSpec, Qt::LeftButton, {}, QPoint(4, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(finder->txtSearchSpec->selectedText().toStdString(), "*.vok");
 }
 
 TEST_F(FilerTest, EditorClosingClosesOpenFinders) {

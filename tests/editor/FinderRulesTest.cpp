@@ -20,6 +20,9 @@ TEST(FinderRules, SaveModeNamesGetTheSourceExtension) {
         {"", "old.vok", "/work/old.vok"},
         {"typed", "old.vok", "/work/typed.VOK"},
         {"", "", std::nullopt},
+        // A pattern is no file name, even with a file highlighted.
+        {"*.vok", "old.vok", std::nullopt},
+        {"prog?", "", std::nullopt},
     };
     for (const Case& test : cases)
         EXPECT_EQ(SaveModeFile("/work", test.typed, test.selected), test.file) << test.typed;
