@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTextCursor>
 
 namespace voklink {
@@ -94,19 +95,28 @@ bool frmvok::WriteSourceFile(const QString& path) {
         dialogs_.ShowMessage(UnstorableCharacterMessage(*unstorable), {}, MessageButtons::Ok, true);
         return false;
     }
-    QFile file(path);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    // The new text goes to a temporary file that replaces the old one only once it is
+    // complete, so a write that fails part-way (a full disk) leaves the old file as it was.
+    // Where no file can be created beside it, the file is written in place.
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    bool written = file.open(QIODevice::WriteOnly);
+    QString problem;
     if (written) {
         const BusyPointer busy;
         const std::string text = SourceText();
         written = file.write(text.data(), static_cast<qint64>(text.size())) ==
                   static_cast<qint64>(text.size());
-        written = file.flush() && written;
-        file.close();
-        written = written && file.error() == QFileDevice::NoError;
+        if (!written) {
+            problem = file.errorString();
+            file.cancelWriting();
+        }
+        written = file.commit() && written;
     }
     if (!written) {
-        dialogs_.ShowMessage(ToCore(file.errorString()), {}, MessageButtons::Ok, true);
+        if (problem.isEmpty())
+            problem = file.errorString();
+        dialogs_.ShowMessage(ToCore(problem), {}, MessageButtons::Ok, true);
         return false;
     }
     SetTitle(TitleAfterWrite(path.toStdString()));

@@ -108,6 +108,21 @@ TEST_F(DocumentTest, FailedWriteKeepsTitleAndMarkAndWarns) {
     EXPECT_FALSE(dialogs.shown[0].text.empty());
 }
 
+TEST_F(DocumentTest, SaveReplacesTheFileWholeAndKeepsItsPermissions) {
+    const QString path = WriteFile("shared.vok", "a much longer old text\r\nEND\r\n");
+    const auto permissions =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(path, permissions));
+    editor->ReadSourceFile(path);
+    editor->src_code->setPlainText("END");
+    ASSERT_TRUE(editor->WriteSourceFile(path));
+    EXPECT_EQ(ReadBytes(path), "END");
+    // The User flags repeat the owner's for the file's owner; compare owner, group, others.
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions);
+    EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"shared.vok"})
+        << "no temporary file is left beside it";
+}
+
 TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
     const QString path = WriteFile("kept.vok", "old");
     editor->ReadSourceFile(path);
