@@ -1,6 +1,7 @@
 // QtDialogs: the real message and input boxes; converts the core's Windows-1252 texts.
 #include "platform/QtDialogs.h"
 
+#include <QApplication>
 #include <QByteArray>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -21,6 +22,11 @@ std::string ToCore(const QString& text) {
     return bytes.toStdString();
 }
 
+// Boxes belong to the window the user is working in, so they stand over it.
+QWidget* OwnerOr(QWidget* parent) {
+    return parent != nullptr ? parent : QApplication::activeWindow();
+}
+
 QString TitleOrDefault(const std::string& title) {
     return title.empty() ? QString::fromLatin1(kApplicationTitle) : FromCore(title);
 }
@@ -30,7 +36,7 @@ QString TitleOrDefault(const std::string& title) {
 MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string& title,
                                      MessageButtons buttons, bool warning) {
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, TitleOrDefault(title),
-                    FromCore(text), QMessageBox::NoButton, parent_);
+                    FromCore(text), QMessageBox::NoButton, OwnerOr(parent_));
     switch (buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -58,7 +64,7 @@ MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string&
 
 std::string QtDialogs::InputBox(const std::string& prompt, const std::string& title,
                                 const std::string& defaultAnswer, int x, int y) {
-    QInputDialog dialog(parent_);
+    QInputDialog dialog(OwnerOr(parent_));
     dialog.setWindowTitle(TitleOrDefault(title));
     dialog.setLabelText(FromCore(prompt));
     dialog.setTextValue(FromCore(defaultAnswer));
