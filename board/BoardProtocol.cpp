@@ -85,11 +85,11 @@ void SimulatedBoard::ReadRam(std::span<const std::uint8_t> command) {
     Reply({machine_.memory.Ram(command[1])});
 }
 
-// The reply is the byte now stored: past the ROM that is the erased value.
+// The reply echoes the value received, also past the ROM where nothing is stored (as the
+// quick write confirms such a block); the host's read-back tells what was kept.
 void SimulatedBoard::WriteRom(std::span<const std::uint8_t> command) {
-    const std::uint16_t address = RomAddress(command);
-    machine_.memory.SetRom(address, command[3]);
-    Reply({machine_.memory.Rom(address)});
+    machine_.memory.SetRom(RomAddress(command), command[3]);
+    Reply({command[3]});
 }
 
 void SimulatedBoard::ReadRom(std::span<const std::uint8_t> command) {

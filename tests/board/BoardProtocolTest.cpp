@@ -77,11 +77,14 @@ TEST_F(BoardProtocolTest, RomWritesEchoAndReadsAnswerTheByte) {
     EXPECT_EQ(Exchange(CmdWriteRom, 0xFF, 0x07, 0x11), 0x11) << "last ROM cell";
 }
 
-TEST_F(BoardProtocolTest, RomPastItsEndReadsErasedAndStoresNothing) {
-    EXPECT_EQ(Exchange(CmdWriteRom, 0x00, 0x08, 0x12), kErasedRomByte);
+TEST_F(BoardProtocolTest, RomPastItsEndEchoesWritesStoresNothingAndReadsEmpty) {
+    EXPECT_EQ(Exchange(CmdWriteRom, 0x00, 0x08, 0x12), 0x12);
     link.SendCommand(CmdReadRom, 0x00, 0x08);
     ASSERT_TRUE(link.PollReply());
-    EXPECT_EQ(link.ReplyBuffer()[1], kErasedRomByte);
+    EXPECT_EQ(link.ReplyBuffer()[1], kAbsentRomByte);
+    link.SendCommand(CmdReadRom, 0xFF, 0xFF);
+    ASSERT_TRUE(link.PollReply());
+    EXPECT_EQ(link.ReplyBuffer()[1], kAbsentRomByte);
     EXPECT_EQ(board.Memory().Rom(0), 0) << "no wrap-around into the image";
 }
 

@@ -122,6 +122,27 @@ TEST_F(HostStartupTest, AnUnconfirmedBlockFallsBackToByteWiseWritesWithReadBack)
     EXPECT_TRUE(host.PrepareStart());
 }
 
+// An image that fills the ROM ends one cell past it; the byte-wise path writes and reads that
+// cell back as the quick path does, and a byte that cannot be stored there is reported.
+TEST_F(HostStartupTest, TheByteWisePathAcceptsTheEmptyCellPastAFullRom) {
+    harness.Assemble(SourceFromLines({"org 2046", "jmp here", "here:", "END"}));
+    ASSERT_EQ(harness.assembler.LocationCounter, 2048);
+    ASSERT_TRUE(host.ResetTarget());
+    board.CorruptQuickBlock(0);
+    EXPECT_TRUE(host.DownloadCode());
+    ASSERT_EQ(harness.dialogs.shown.size(), 1u) << harness.dialogs.shown.back().text;
+    ExpectRomHoldsImage();
+
+    BoardHarness spilled;
+    ScriptedHost spilledHost{spilled};
+    spilled.Assemble(SourceFromLines({"org 2047", "ret", "db 0x39", "END"}));
+    ASSERT_TRUE(spilledHost.ResetTarget());
+    spilled.board.CorruptQuickBlock(0);
+    EXPECT_FALSE(spilledHost.DownloadCode());
+    EXPECT_EQ(spilled.dialogs.shown.back().text, "ROM write error 0800:39 <> 00")
+        << "a code byte past the ROM is not stored";
+}
+
 TEST_F(HostStartupTest, ByteWiseFailuresNameTheAddress) {
     harness.Assemble(SourceFromLines({"ret", "mov B1, 2", "END"}));
     ASSERT_TRUE(host.ResetTarget());

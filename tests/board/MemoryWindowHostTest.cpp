@@ -69,6 +69,22 @@ TEST_F(MemoryWindowHostTest, TheRomDumpShowsRowsOfValuesAndCharacters) {
     EXPECT_EQ(at.substr(at.size() - lastRow.size()), lastRow) << "257 bytes on the first page";
 }
 
+TEST_F(MemoryWindowHostTest, TheRomDumpGoesOnPastTheEndOfTheRom) {
+    Open({"END"});
+    board.Memory().SetRom(0x7FF, 0x41);
+    harness.dialogs.answers.assign(8, MessageAnswer::Yes);
+    harness.dialogs.answers.push_back(MessageAnswer::No);
+    host.ReadRomButton();
+    EXPECT_EQ(harness.dialogs.shown.size(), 9u);
+    // 257 + 8 x 272 bytes: up to the first byte of row 0x0980.
+    EXPECT_NE(host.at.find("\r\n07F0:  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 41   "
+                           "...............A\r\n0800:  00 00 00 00 00 00 00 00  00 00 00 00 00 00 "
+                           "00 00   ................\r\n"),
+              std::string::npos)
+        << "every address answers; nothing is stored past the ROM";
+    EXPECT_EQ(host.at.substr(host.at.size() - 12), "\r\n0980:  00 ");
+}
+
 TEST_F(MemoryWindowHostTest, WriteRomStoresItsPatternAndEchoesEachValue) {
     Open({"END"});
     host.WriteRomButton();
