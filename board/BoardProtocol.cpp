@@ -133,9 +133,9 @@ void SimulatedBoard::WriteRomQuick(std::span<const std::uint8_t> command) {
         Reply({static_cast<std::uint8_t>(~check)});
         return;
     }
-    for (int i = 0; i < 4; ++i)
-        machine_.memory.SetRom(static_cast<std::uint16_t>(address + i),
-                               command[3 + static_cast<std::size_t>(i)]);
+    // Counted past 0xFFFF, not wrapped: a block at the top of the range stores nothing.
+    for (std::size_t i = 0; i < 4 && address + i < kBoardRomSize; ++i)
+        machine_.memory.SetRom(static_cast<std::uint16_t>(address + i), command[3 + i]);
     Reply({check});
 }
 

@@ -19,7 +19,7 @@ void SimulatedBoard::Reset() {
 }
 
 void SimulatedBoard::LoadRom(std::span<const std::uint8_t> bytes, std::uint16_t address) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
+    for (std::size_t i = 0; i < bytes.size() && address + i < kBoardRomSize; ++i)
         machine_.memory.SetRom(static_cast<std::uint16_t>(address + i), bytes[i]);
 }
 

@@ -106,6 +106,18 @@ TEST_F(BoardProtocolTest, QuickWriteAtTheEndOfRomIsConfirmedAndKeepsInside) {
     EXPECT_EQ(board.Memory().Rom(0x000), 0x00);
 }
 
+TEST_F(BoardProtocolTest, WritesNearTheTopOfTheAddressRangeDoNotWrapIntoTheImage) {
+    for (const int address : {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF}) {
+        const auto low = static_cast<std::uint8_t>(address);
+        EXPECT_EQ(Exchange(CmdWriteRomQuick, low, 0xFF, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5),
+                  low ^ 0xFF ^ 0xA1 ^ 0xA2 ^ 0xA3 ^ 0xA4)
+            << address;
+    }
+    board.LoadRom(std::vector<std::uint8_t>{0xB1, 0xB2, 0xB3}, 0xFFFE);
+    for (std::uint16_t address = 0; address < 4; ++address)
+        EXPECT_EQ(board.Memory().Rom(address), 0) << address;
+}
+
 TEST_F(BoardProtocolTest, FetchAnswersEightBytesOfBoardState) {
     board.Memory().SetProgramCounter(0x0123);
     board.Memory().SetCarry(true);
