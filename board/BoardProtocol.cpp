@@ -63,7 +63,7 @@ void SimulatedBoard::ReceiveCommand(std::span<const std::uint8_t> command) {
 // Stop halts and dumps the state, so the host shows what a change of registers did.
 void SimulatedBoard::Stop() {
     state_ = BoardState::Halted;
-    QueueFullDump(machine_.memory, machine_.ports, machine_.events);
+    QueueDump();
 }
 
 void SimulatedBoard::Run() {

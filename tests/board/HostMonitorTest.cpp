@@ -194,12 +194,13 @@ TEST_F(HostMonitorTest, ARegisterChangeStopsTheBoardAndTheNextDumpShowsIt) {
         freshHost.RunButton();
         freshHost.Tick();
         ASSERT_EQ(fresh.board.State(), BoardState::Running);
+        const std::size_t snapshots = freshHost.statusSnapshots.size();
 
         freshHost.ChangeRegister(c.entry, c.answer);
         EXPECT_TRUE(fresh.dialogs.shown.empty()) << c.entry;
         EXPECT_EQ(fresh.board.State(), BoardState::Halted) << c.entry;
         EXPECT_EQ(freshHost.Tick(), 15) << c.entry;
-        ASSERT_EQ(freshHost.statusSnapshots.size(), 1u) << c.entry;
+        ASSERT_EQ(freshHost.statusSnapshots.size(), snapshots + 1) << c.entry;
         for (std::size_t i = 0; i < c.bytes.size(); ++i) {
             const int address = c.address + static_cast<int>(i);
             const std::uint8_t shown =
@@ -208,6 +209,36 @@ TEST_F(HostMonitorTest, ARegisterChangeStopsTheBoardAndTheNextDumpShowsIt) {
             EXPECT_EQ(shown, c.bytes[i]) << c.entry << " " << i;
         }
     }
+}
+
+// The debugger follows a running program: a quiet one dumps at every poll, a busy one at
+// least every few, and none of its own events is lost.
+TEST_F(HostMonitorTest, ARunningProgramIsShownAsItRuns) {
+    Start(ReadExample("blink.vok"));
+    host.RunButton();
+    for (int tick = 1; tick <= 6; ++tick) {
+        EXPECT_EQ(host.Tick(), 15) << tick;
+        EXPECT_EQ(host.statusSnapshots.size(), static_cast<std::size_t>(tick));
+        EXPECT_EQ(host.PortLevels[1], tick % 2) << "the LED";
+        EXPECT_EQ(host.PortMarks[1], 0x01) << "changed since the last dump";
+        EXPECT_EQ(host.RamImage[2], tick) << "blinks";
+    }
+    EXPECT_EQ(host.echo, "");
+
+    BoardHarness busy;
+    ScriptedHost busyHost{busy};
+    busy.Assemble(SourceFromLines({"clr B1", "loop: debug B1", "inc B1", "jmp loop", "END"}));
+    ASSERT_TRUE(busyHost.StartRun());
+    busyHost.RunButton();
+    for (int tick = 0; tick < 64; ++tick)
+        EXPECT_EQ(busyHost.Tick(), 15) << "every tick is filled";
+    EXPECT_GE(busyHost.statusSnapshots.size(), 64u / (SimulatedBoard::kSlicesPerDump + 2));
+    std::string expected;
+    const int counts = static_cast<int>(EventsWithCode(busyHost.handled, EventByteOut).size());
+    for (int count = counts - 1; count >= 0; --count)
+        expected += "B 1: " + Hex2(count) + "\r\n";
+    EXPECT_EQ(busyHost.echo, expected) << "every count in order";
+    EXPECT_GT(counts, 64 * 15 / 2);
 }
 
 TEST_F(HostMonitorTest, AChangedProgramCounterIsWhereTheNextStepRuns) {
