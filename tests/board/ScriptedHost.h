@@ -309,9 +309,8 @@ class ScriptedHost {
             return true;
         };
         int value = 0;
-        if (s == "PC" || assembler.WordOperand(s)) {
-            const int address =
-                s == "PC" ? 0x40 : 0xA0 + 2 * static_cast<int>(assembler.OperandValue);
+        if (const bool word = assembler.WordOperand(s); word || s == "PC") {
+            const int address = word ? 0xA0 + 2 * static_cast<int>(assembler.OperandValue) : 0x40;
             if (!parse(value))
                 return;
             WriteRam(static_cast<std::uint8_t>(address), static_cast<std::uint8_t>(value / 256));
