@@ -153,6 +153,19 @@ TEST_F(HostStartupTest, ByteWiseFailuresNameTheAddress) {
     EXPECT_EQ(harness.dialogs.shown[1].text, "USBcommunikations error 0000:39 <> 00");
 }
 
+TEST_F(HostStartupTest, ASlowQuickReplyIsDroppedWithTheClosedLinkAndTheBytesFollow) {
+    harness.Assemble(ReadExample("hello.vok"));
+    ASSERT_TRUE(host.ResetTarget());
+    board.DelayReplies(1);
+    EXPECT_TRUE(host.DownloadCode());
+    EXPECT_EQ(harness.dialogs.Texts(),
+              (std::vector<std::string>{"quick communikations error 0000:" + Hex2(host.Image(0)) +
+                                        " <> 00"}));
+    ExpectRomHoldsImage();
+    EXPECT_EQ(board.PendingReplies(), 0u) << "the late reply did not linger for a later read";
+    EXPECT_TRUE(host.PrepareStart());
+}
+
 TEST_F(HostStartupTest, TheStartPreparationChecksTheStackPointerWrite) {
     EXPECT_TRUE(host.PrepareStart());
     board.LoseReplies(3);
