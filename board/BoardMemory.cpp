@@ -6,7 +6,7 @@ namespace voklink {
 BoardMemory::BoardMemory() = default;
 
 std::uint8_t BoardMemory::Rom(std::uint16_t address) const {
-    return address < kBoardRomSize ? rom_[address] : kErasedRomByte;
+    return address < kBoardRomSize ? rom_[address] : kAbsentRomByte;
 }
 
 bool BoardMemory::SetRom(std::uint16_t address, std::uint8_t value) {

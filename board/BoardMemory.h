@@ -27,8 +27,9 @@ inline constexpr std::uint16_t StackEnd = 0xF0; // one past the last stack cell
 inline constexpr std::uint8_t kCarryFlag = 0x01;
 inline constexpr std::uint8_t kZeroFlag = 0x04;
 
-// ROM cells past the 2048 bytes read as an erased cell and ignore writes.
-inline constexpr std::uint8_t kErasedRomByte = 0xFF;
+// ROM cells past the 2048 bytes hold nothing: they read as 0 and ignore writes. An image
+// that fills the ROM ends with an empty cell past it, which thus reads back as written.
+inline constexpr std::uint8_t kAbsentRomByte = 0x00;
 
 class BoardMemory {
   public:
@@ -38,7 +39,7 @@ class BoardMemory {
     void SetRam(std::uint8_t address, std::uint8_t value) { ram_[address] = value; }
     void ClearRam() { ram_.fill(0); }
 
-    // kErasedRomByte beyond the ROM.
+    // kAbsentRomByte beyond the ROM.
     std::uint8_t Rom(std::uint16_t address) const;
     // False (nothing stored) beyond the ROM.
     bool SetRom(std::uint16_t address, std::uint8_t value);

@@ -63,7 +63,7 @@ void SimulatedBoard::ReceiveCommand(std::span<const std::uint8_t> command) {
 // Stop halts and dumps the state, so the host shows what a change of registers did.
 void SimulatedBoard::Stop() {
     state_ = BoardState::Halted;
-    QueueFullDump(machine_.memory, machine_.ports, machine_.events);
+    QueueDump();
 }
 
 void SimulatedBoard::Run() {
@@ -85,11 +85,11 @@ void SimulatedBoard::ReadRam(std::span<const std::uint8_t> command) {
     Reply({machine_.memory.Ram(command[1])});
 }
 
-// The reply is the byte now stored: past the ROM that is the erased value.
+// The reply echoes the value received, also past the ROM where nothing is stored (as the
+// quick write confirms such a block); the host's read-back tells what was kept.
 void SimulatedBoard::WriteRom(std::span<const std::uint8_t> command) {
-    const std::uint16_t address = RomAddress(command);
-    machine_.memory.SetRom(address, command[3]);
-    Reply({machine_.memory.Rom(address)});
+    machine_.memory.SetRom(RomAddress(command), command[3]);
+    Reply({command[3]});
 }
 
 void SimulatedBoard::ReadRom(std::span<const std::uint8_t> command) {
@@ -133,9 +133,9 @@ void SimulatedBoard::WriteRomQuick(std::span<const std::uint8_t> command) {
         Reply({static_cast<std::uint8_t>(~check)});
         return;
     }
-    for (int i = 0; i < 4; ++i)
-        machine_.memory.SetRom(static_cast<std::uint16_t>(address + i),
-                               command[3 + static_cast<std::size_t>(i)]);
+    // Counted past 0xFFFF, not wrapped: a block at the top of the range stores nothing.
+    for (std::size_t i = 0; i < 4 && address + i < kBoardRomSize; ++i)
+        machine_.memory.SetRom(static_cast<std::uint16_t>(address + i), command[3 + i]);
     Reply({check});
 }
 

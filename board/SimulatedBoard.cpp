@@ -14,12 +14,13 @@ void SimulatedBoard::Reset() {
     machine_.events.Clear();
     machine_.peripherals = Peripherals{};
     pollOpen_ = false;
+    slicesSinceDump_ = 0;
     if (state_ != BoardState::Unplugged)
         state_ = BoardState::Halted;
 }
 
 void SimulatedBoard::LoadRom(std::span<const std::uint8_t> bytes, std::uint16_t address) {
-    for (std::size_t i = 0; i < bytes.size(); ++i)
+    for (std::size_t i = 0; i < bytes.size() && address + i < kBoardRomSize; ++i)
         machine_.memory.SetRom(static_cast<std::uint16_t>(address + i), bytes[i]);
 }
 
@@ -67,10 +68,15 @@ void SimulatedBoard::DeviceClosed() {
         replies_.clear();
 }
 
+void SimulatedBoard::QueueDump() {
+    QueueFullDump(machine_.memory, machine_.ports, machine_.events);
+    slicesSinceDump_ = 0;
+}
+
 void SimulatedBoard::ExecuteStep() {
     const ExecutionStop stop = cpu_.Step(machine_);
     ++instructionsExecuted_;
-    QueueFullDump(machine_.memory, machine_.ports, machine_.events);
+    QueueDump();
     state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;
 }
 
@@ -81,13 +87,15 @@ void SimulatedBoard::ExecuteSlice() {
         const ExecutionStop stop = cpu_.Step(machine_);
         ++instructionsExecuted_;
         if (stop == ExecutionStop::Break || stop == ExecutionStop::Fault) {
-            QueueFullDump(machine_.memory, machine_.ports, machine_.events);
+            QueueDump();
             state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;
             return;
         }
         if (stop == ExecutionStop::Yield || machine_.events.Size() >= kEventsPerPoll)
-            return;
+            break;
     }
+    if (machine_.events.Empty() || ++slicesSinceDump_ >= kSlicesPerDump)
+        QueueDump();
 }
 
 void SimulatedBoard::InjectGarbageReports(int count) {

@@ -29,6 +29,10 @@ class SimulatedBoard {
     // A running board starts a slice only while fewer events than this wait to be read, and
     // ends the slice once this many are waiting: the host reads at most 15 per poll.
     static constexpr std::size_t kEventsPerPoll = 15;
+    // A running board dumps its state after a slice that leaves nothing else waiting for the
+    // host, and at the latest after this many slices, so the debugger follows a running
+    // program without starving its output.
+    static constexpr int kSlicesPerDump = 8;
     static constexpr std::uint8_t kReadyReply = 0x81;
     static constexpr std::uint8_t kRunAcknowledge = 0x40;
     static constexpr std::uint8_t kFirmwareVersion = 0x01;
@@ -94,6 +98,7 @@ class SimulatedBoard {
     void WriteRomQuick(std::span<const std::uint8_t> command);
 
     void Reply(const BoardReport& report);
+    void QueueDump();
     void ExecuteStep();
     void ExecuteSlice();
 
@@ -104,6 +109,7 @@ class SimulatedBoard {
     bool pollOpen_ = false;
     int openDevices_ = 0;
     std::uint64_t instructionsExecuted_ = 0;
+    int slicesSinceDump_ = 0;
     BoardFaults faults_;
 };
 

@@ -135,14 +135,21 @@ TEST_F(BoardDumpTest, RunningReportsEveryEventInOrderWithABoundedBacklog) {
     harness.link.SendCommand(CmdRun);
     harness.link.ReadReply();
     int expected = 0;
+    int dumps = 0;
     for (int tick = 0; tick < 40; ++tick) {
-        for (const auto& event : harness.Poll()) {
-            ASSERT_EQ(event[0], EventByteOut);
+        const auto events = harness.Poll();
+        EXPECT_EQ(events.size(), 15u) << "every tick is filled";
+        for (const auto& event : events) {
+            if (event[0] == EventPortMarks)
+                ++dumps;
+            if (event[0] != EventByteOut)
+                continue;
             EXPECT_EQ(event[2], static_cast<std::uint8_t>(expected++));
         }
-        EXPECT_LT(board.PendingEvents(), 2 * SimulatedBoard::kEventsPerPoll);
+        EXPECT_LE(board.PendingEvents(), 2 * SimulatedBoard::kEventsPerPoll);
     }
-    EXPECT_EQ(expected, 40 * 15) << "every tick is filled";
+    EXPECT_EQ(expected + 15 * dumps, 40 * 15) << "only counts and dumps";
+    EXPECT_GE(dumps, 40 / (SimulatedBoard::kSlicesPerDump + 2)) << "a dump every few slices";
     EXPECT_EQ(board.State(), BoardState::Running);
 }
 

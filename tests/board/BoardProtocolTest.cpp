@@ -77,11 +77,14 @@ TEST_F(BoardProtocolTest, RomWritesEchoAndReadsAnswerTheByte) {
     EXPECT_EQ(Exchange(CmdWriteRom, 0xFF, 0x07, 0x11), 0x11) << "last ROM cell";
 }
 
-TEST_F(BoardProtocolTest, RomPastItsEndReadsErasedAndStoresNothing) {
-    EXPECT_EQ(Exchange(CmdWriteRom, 0x00, 0x08, 0x12), kErasedRomByte);
+TEST_F(BoardProtocolTest, RomPastItsEndEchoesWritesStoresNothingAndReadsEmpty) {
+    EXPECT_EQ(Exchange(CmdWriteRom, 0x00, 0x08, 0x12), 0x12);
     link.SendCommand(CmdReadRom, 0x00, 0x08);
     ASSERT_TRUE(link.PollReply());
-    EXPECT_EQ(link.ReplyBuffer()[1], kErasedRomByte);
+    EXPECT_EQ(link.ReplyBuffer()[1], kAbsentRomByte);
+    link.SendCommand(CmdReadRom, 0xFF, 0xFF);
+    ASSERT_TRUE(link.PollReply());
+    EXPECT_EQ(link.ReplyBuffer()[1], kAbsentRomByte);
     EXPECT_EQ(board.Memory().Rom(0), 0) << "no wrap-around into the image";
 }
 
@@ -101,6 +104,18 @@ TEST_F(BoardProtocolTest, QuickWriteAtTheEndOfRomIsConfirmedAndKeepsInside) {
     EXPECT_EQ(board.Memory().Rom(0x7FE), 0xA1);
     EXPECT_EQ(board.Memory().Rom(0x7FF), 0xA2);
     EXPECT_EQ(board.Memory().Rom(0x000), 0x00);
+}
+
+TEST_F(BoardProtocolTest, WritesNearTheTopOfTheAddressRangeDoNotWrapIntoTheImage) {
+    for (const int address : {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF}) {
+        const auto low = static_cast<std::uint8_t>(address);
+        EXPECT_EQ(Exchange(CmdWriteRomQuick, low, 0xFF, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5),
+                  low ^ 0xFF ^ 0xA1 ^ 0xA2 ^ 0xA3 ^ 0xA4)
+            << address;
+    }
+    board.LoadRom(std::vector<std::uint8_t>{0xB1, 0xB2, 0xB3}, 0xFFFE);
+    for (std::uint16_t address = 0; address < 4; ++address)
+        EXPECT_EQ(board.Memory().Rom(address), 0) << address;
 }
 
 TEST_F(BoardProtocolTest, FetchAnswersEightBytesOfBoardState) {

@@ -11,7 +11,10 @@ TEST(ExampleProgramTest, BlinkTogglesItsPinOncePerPollWhileRunning) {
     harness.link.SendCommand(CmdRun);
     harness.link.ReadReply();
     for (int tick = 1; tick <= 6; ++tick) {
-        EXPECT_TRUE(harness.Poll().empty()) << "blink sends no events while running";
+        const auto events = harness.Poll();
+        ASSERT_EQ(events.size(), kDumpEventCount) << "one state dump a poll, nothing else";
+        EXPECT_EQ(events[13][2], tick % 2) << "port 1 level";
+        EXPECT_EQ(events[14][2], 0x01) << "port 1 mark";
         EXPECT_EQ(harness.board.Ports().Level(0), tick % 2 == 1);
         EXPECT_EQ(harness.board.Memory().ByteRegister(2), tick);
     }

@@ -211,7 +211,7 @@ std::string SimUsage() {
            "  its debug output, one line an event, in the order they arrive\n"
            "  -n COUNT   stop after about COUNT instructions (default 100000)\n"
            "  --dec, --bin  register output in decimal or base 2 (default hexadecimal)\n"
-           "  --dumps    also a line for each state dump (after steps and breaks)\n"
+           "  --dumps    also a line for each state dump (while running, at breaks and stops)\n"
            "exit status: 0 stopped at a break or after COUNT instructions, 1 assembly or\n"
            "download failed, 2 usage or file error, 3 the program hit a bad instruction\n";
 }

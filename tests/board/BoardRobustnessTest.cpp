@@ -1,0 +1,119 @@
+// The simulated board against reports and programs nobody should send: malformed command
+// reports, reads into odd buffers, random code, code across the end of ROM. It keeps
+// answering and stays within its memory.
+#include "ScriptedHost.h"
+
+#include <random>
+
+namespace voklink::testing {
+namespace {
+
+TEST(BoardRobustnessTest, MalformedReportsAndOddBuffersLeaveTheBoardAnswering) {
+    SimulatedBoard board;
+    SimulatedBoardBackend backend{board};
+    auto device = backend.Open(SimulatedBoardBackend::kDevicePath);
+    ASSERT_NE(device, nullptr);
+    std::mt19937 random(1234);
+    std::uniform_int_distribution<int> byte(0, 255);
+    std::uniform_int_distribution<int> length(0, 14);
+    const std::uint8_t codes[] = {CmdStop,          CmdRun,     CmdStep,  CmdWriteRam, CmdReadRam,
+                                  CmdWriteRom,      CmdReadRom, CmdReset, CmdFetch,    CmdPoll,
+                                  CmdWriteRomQuick, 0x03,       0xFF};
+    for (int round = 0; round < 20000; ++round) {
+        std::vector<std::uint8_t> report(static_cast<std::size_t>(length(random)));
+        for (auto& value : report)
+            value = static_cast<std::uint8_t>(byte(random));
+        if (report.size() > 1 && round % 2 == 0)
+            report[1] = codes[static_cast<std::size_t>(round / 2) % std::size(codes)];
+        device->Write(report);
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length(random)));
+        const HidReadResult result = device->Read(buffer, 0);
+        EXPECT_LE(result.length, buffer.size());
+        ASSERT_LE(board.PendingEvents(), EventQueue::kCapacity);
+    }
+
+    const std::uint8_t reset[9] = {0, CmdReset};
+    device->Write(reset);
+    while (board.PendingReplies() > 1) {
+        std::array<std::uint8_t, 9> skipped{};
+        device->Read(skipped, 0);
+    }
+    std::array<std::uint8_t, 9> ready{};
+    ASSERT_EQ(device->Read(ready, 0).status, HidReadStatus::Data);
+    EXPECT_EQ(ready[1], SimulatedBoard::kReadyReply) << "still answering";
+}
+
+TEST(BoardRobustnessTest, RandomCodeRunsStepsAndStopsWithoutLeavingItsMemory) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        BoardHarness harness;
+        ScriptedHost host{harness};
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::vector<std::uint8_t> code(kBoardRomSize);
+        for (auto& value : code)
+            value = static_cast<std::uint8_t>(byte(random));
+        harness.board.LoadRom(code);
+        ASSERT_TRUE(host.ResetTarget());
+        ASSERT_TRUE(host.PrepareStart());
+        for (int step = 0; step < 5; ++step) {
+            host.StepButton();
+            host.TickUntilQuiet(4);
+        }
+        host.RunButton();
+        for (int tick = 0; tick < 200; ++tick)
+            host.Tick();
+        host.StopButton();
+        host.TickUntilQuiet();
+        EXPECT_NE(harness.board.State(), BoardState::Running) << seed;
+        EXPECT_EQ(harness.board.PendingEvents(), 0u) << seed;
+    }
+}
+
+TEST(BoardRobustnessTest, CodeRunsAcrossTheEndOfRomIntoItsStart) {
+    BoardHarness harness;
+    ScriptedHost host{harness};
+    // inc B5 is 40 05: its first byte in the last ROM cell, its second in the first.
+    harness.Assemble(SourceFromLines({"db 5", "org 2047", "db 0x40", "END"}));
+    ASSERT_TRUE(host.StartRun());
+    host.ChangeRegister("PC", "2047");
+    host.TickUntilQuiet();
+    host.StepButton();
+    host.TickUntilQuiet();
+    EXPECT_EQ(host.RamImage[5], 1);
+    EXPECT_EQ(host.Pc(), 1);
+
+    // A program without an end runs through the empty ROM (mov B0, 0 again and again) and
+    // round to its start.
+    BoardHarness endless;
+    ScriptedHost endlessHost{endless};
+    endless.Assemble(SourceFromLines({"inc B7", "END"}));
+    ASSERT_TRUE(endlessHost.StartRun());
+    endlessHost.RunButton();
+    for (int tick = 0; tick < 100; ++tick)
+        endlessHost.Tick();
+    EXPECT_EQ(endless.board.State(), BoardState::Running);
+    EXPECT_GE(endless.board.Memory().ByteRegister(7), 3) << "came round to the start";
+}
+
+TEST(BoardRobustnessTest, ACommandWhileHaltedOrUnpluggedChangesNothingElse) {
+    BoardHarness harness;
+    ScriptedHost host{harness};
+    harness.Assemble(SourceFromLines({"inc B1", "END"}));
+    ASSERT_TRUE(host.StartRun());
+    for (int tick = 0; tick < 50; ++tick)
+        EXPECT_EQ(host.Tick(), 0);
+    EXPECT_EQ(harness.board.Memory().ByteRegister(1), 0) << "halted: polls execute nothing";
+
+    harness.board.Unplug();
+    host.RunButton();
+    EXPECT_EQ(host.Tick(), 0);
+    host.ReadRamButton();
+    EXPECT_EQ(host.at.substr(0, 13), "read ram\r\n00 ");
+    EXPECT_FALSE(harness.link.DeviceFound());
+    harness.board.PlugIn();
+    EXPECT_TRUE(host.ResetTarget());
+    EXPECT_EQ(harness.board.Memory().Rom(0), 0x40) << "the ROM kept the program";
+}
+
+} // namespace
+} // namespace voklink::testing
