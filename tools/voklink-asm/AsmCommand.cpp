@@ -1,7 +1,7 @@
 // AsmCommand: the voklink-asm command line, from its arguments to its exit status.
 #include "AsmCommand.h"
 
-#include "CommandLineDialogs.h"
+#include "SourceAssembly.h"
 #include "assembler/Assembler.h"
 #include "assembler/ImageWriters.h"
 #include "assembler/SourceFile.h"
@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 namespace voklink {
@@ -28,10 +27,6 @@ struct Options {
     Format format = Format::IntelHex;
     std::optional<std::string> output; // "-" for standard output
     std::string source;
-};
-
-struct UsageError {
-    std::string text;
 };
 
 std::optional<Format> FormatNamed(const std::string& name) {
@@ -114,27 +109,6 @@ std::string DefaultOutput(const Options& options) {
     return "-";
 }
 
-bool ReadSource(const std::string& path, std::string& content, std::string& problem) {
-    std::error_code error;
-    if (fs::is_directory(path, error)) {
-        problem = "is a directory";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        problem = "read error";
-        return false;
-    }
-    content = text.str();
-    return true;
-}
-
 // Writes beside the target first and renames, so a failed write leaves no half file.
 bool WriteOutput(const std::string& path, const std::string& content, std::string& problem) {
     const std::string partial = path + ".part";
@@ -211,7 +185,7 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
 
     std::string content;
     std::string problem;
-    if (!ReadSource(options.source, content, problem)) {
+    if (!ReadSourceFile(options.source, content, problem)) {
         errors << kProgram << ": cannot read " << options.source << ": " << problem << "\n";
         return kAsmUsageOrFileError;
     }
@@ -221,31 +195,11 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
         return kAsmUsageOrFileError;
     }
 
-    Assembler* current = nullptr;
-    CommandLineDialogs dialogs(options.source, errors,
-                               [&current] { return current ? current->LineNo : 0; });
-    Assembler assembler(dialogs);
-    current = &assembler;
-
-    if (content.empty()) {
-        dialogs.ShowMessage("source is missing", {}, MessageButtons::Ok, false);
+    SourceAssembly assembly(options.source, errors);
+    if (!assembly.Assemble(content))
         return kAsmFailed;
-    }
-    assembler.SourceText = WithCrLfLineBreaks(content);
-    assembler.InitAssemblerTables();
-    bool assembled = false;
-    try {
-        assembled = assembler.AssembleSource();
-    } catch (const AssemblyAbandoned&) {
-        assembled = false;
-    }
-    if (!assembled) {
-        if (dialogs.MessagesShown() == 0)
-            dialogs.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
-        return kAsmFailed;
-    }
 
-    const std::string rendered = Render(options.format, assembler);
+    const std::string rendered = Render(options.format, assembly.Result());
     if (target == "-") {
         output.write(rendered.data(), static_cast<std::streamsize>(rendered.size()));
         output.flush();

@@ -3,8 +3,8 @@
 // and a poll per tick, all over the link to the simulated board.
 #include "SimCommand.h"
 
-#include "CommandLineDialogs.h"
 #include "EventLines.h"
+#include "SourceAssembly.h"
 #include "assembler/Assembler.h"
 #include "assembler/SourceFile.h"
 #include "board/SimulatedBoard.h"
@@ -13,12 +13,7 @@
 #include "link/TargetLink.h"
 #include "platform/Windows1252.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 namespace voklink {
 namespace {
@@ -32,10 +27,6 @@ struct Options {
     std::uint64_t instructionBudget = kDefaultInstructionBudget;
     OutputBase base = OutputBase::Hexadecimal;
     bool dumps = false;
-};
-
-struct UsageError {
-    std::string text;
 };
 
 std::uint64_t ParseCount(const std::string& text) {
@@ -77,23 +68,6 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
     if (!sourceSeen)
         throw UsageError{"no source file given"};
     return options;
-}
-
-bool ReadSource(const std::string& path, std::string& content, std::string& problem) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        problem = "is a directory";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        problem = std::strerror(errno);
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    content = text.str();
-    return true;
 }
 
 // The host's reset: a step, the reset, the ready reply.
@@ -233,32 +207,15 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& output,
 
     std::string content;
     std::string problem;
-    if (!ReadSource(options.source, content, problem)) {
+    if (!ReadSourceFile(options.source, content, problem)) {
         errors << kProgram << ": cannot read " << options.source << ": " << problem << "\n";
         return kSimUsageOrFileError;
     }
 
-    Assembler* current = nullptr;
-    CommandLineDialogs dialogs(options.source, errors,
-                               [&current] { return current ? current->LineNo : 0; });
-    Assembler assembler(dialogs);
-    current = &assembler;
-    if (content.empty()) {
-        dialogs.ShowMessage("source is missing", {}, MessageButtons::Ok, false);
+    SourceAssembly assembly(options.source, errors);
+    if (!assembly.Assemble(content))
         return kSimFailed;
-    }
-    assembler.SourceText = WithCrLfLineBreaks(content);
-    assembler.InitAssemblerTables();
-    bool assembled = false;
-    try {
-        assembled = assembler.AssembleSource();
-    } catch (const AssemblyAbandoned&) {
-    }
-    if (!assembled) {
-        if (dialogs.MessagesShown() == 0)
-            dialogs.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
-        return kSimFailed;
-    }
+    const Assembler& assembler = assembly.Result();
 
     SimulatedBoard board;
     SimulatedBoardBackend backend(board);

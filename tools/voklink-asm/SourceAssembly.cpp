@@ -1,0 +1,57 @@
+// SourceAssembly: reading a source file and assembling it for the command-line tools.
+#include "SourceAssembly.h"
+
+#include "assembler/SourceFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace voklink {
+
+bool ReadSourceFile(const std::string& path, std::string& content, std::string& problem) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) {
+        problem = "is a directory";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        problem = std::strerror(errno);
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        problem = "read error";
+        return false;
+    }
+    content = text.str();
+    return true;
+}
+
+SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& errors)
+    : dialogs_(sourcePath, errors, [this] { return assembler_.LineNo; }), assembler_(dialogs_) {}
+
+bool SourceAssembly::Assemble(const std::string& content) {
+    if (content.empty()) {
+        dialogs_.ShowMessage("source is missing", {}, MessageButtons::Ok, false);
+        return false;
+    }
+    assembler_.SourceText = WithCrLfLineBreaks(content);
+    assembler_.InitAssemblerTables();
+    bool assembled = false;
+    try {
+        assembled = assembler_.AssembleSource();
+    } catch (const AssemblyAbandoned&) {
+        // Its message has been printed.
+    }
+    if (!assembled && dialogs_.MessagesShown() == 0)
+        dialogs_.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
+    return assembled;
+}
+
+} // namespace voklink

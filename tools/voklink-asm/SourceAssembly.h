@@ -1,0 +1,36 @@
+// SourceAssembly: what the command-line tools share — reading a source file and assembling
+// it with every message printed as "FILE:LINE: text".
+#pragma once
+
+#include "CommandLineDialogs.h"
+#include "assembler/Assembler.h"
+
+#include <ostream>
+#include <string>
+
+namespace voklink {
+
+// A command line that cannot be used; the tools print it with their usage.
+struct UsageError {
+    std::string text;
+};
+
+// Reads the whole file as it is on disk; on failure problem says why.
+bool ReadSourceFile(const std::string& path, std::string& content, std::string& problem);
+
+class SourceAssembly {
+  public:
+    SourceAssembly(const std::string& sourcePath, std::ostream& errors);
+
+    // Assembles the file's content (any line breaks). False when the text is empty or the
+    // assembly failed or was abandoned; the reason has been printed.
+    bool Assemble(const std::string& content);
+
+    const Assembler& Result() const { return assembler_; }
+
+  private:
+    CommandLineDialogs dialogs_;
+    Assembler assembler_;
+};
+
+} // namespace voklink
