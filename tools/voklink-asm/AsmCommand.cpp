@@ -183,12 +183,9 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
         return kAsmUsageOrFileError;
     }
 
-    std::string content;
-    std::string problem;
-    if (!ReadSourceFile(options.source, content, problem)) {
-        errors << kProgram << ": cannot read " << options.source << ": " << problem << "\n";
+    const auto content = ReadSourceFile(kProgram, options.source, errors);
+    if (!content)
         return kAsmUsageOrFileError;
-    }
     const std::string target = options.output.value_or(DefaultOutput(options));
     if (target != "-" && SamePath(target, options.source)) {
         errors << kProgram << ": the output " << target << " would overwrite the source\n";
@@ -196,7 +193,7 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
     }
 
     SourceAssembly assembly(options.source, errors);
-    if (!assembly.Assemble(content))
+    if (!assembly.Assemble(*content))
         return kAsmFailed;
 
     const std::string rendered = Render(options.format, assembly.Result());
@@ -209,6 +206,7 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
         }
         return kAsmSuccess;
     }
+    std::string problem;
     if (!WriteOutput(target, rendered, problem)) {
         errors << kProgram << ": cannot write " << target << ": " << problem << "\n";
         return kAsmUsageOrFileError;

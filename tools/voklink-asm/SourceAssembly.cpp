@@ -12,7 +12,9 @@
 
 namespace voklink {
 
-bool ReadSourceFile(const std::string& path, std::string& content, std::string& problem) {
+namespace {
+
+bool ReadWhole(const std::string& path, std::string& content, std::string& problem) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) {
         problem = "is a directory";
@@ -31,6 +33,19 @@ bool ReadSourceFile(const std::string& path, std::string& content, std::string& 
     }
     content = text.str();
     return true;
+}
+
+} // namespace
+
+std::optional<std::string> ReadSourceFile(const std::string& program, const std::string& path,
+                                          std::ostream& errors) {
+    std::string content;
+    std::string problem;
+    if (!ReadWhole(path, content, problem)) {
+        errors << program << ": cannot read " << path << ": " << problem << "\n";
+        return std::nullopt;
+    }
+    return content;
 }
 
 SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& errors)

@@ -5,6 +5,7 @@
 #include "CommandLineDialogs.h"
 #include "assembler/Assembler.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -15,8 +16,10 @@ struct UsageError {
     std::string text;
 };
 
-// Reads the whole file as it is on disk; on failure problem says why.
-bool ReadSourceFile(const std::string& path, std::string& content, std::string& problem);
+// Reads the whole file as it is on disk. On failure prints "PROGRAM: cannot read PATH: why"
+// to errors and returns nothing.
+std::optional<std::string> ReadSourceFile(const std::string& program, const std::string& path,
+                                          std::ostream& errors);
 
 class SourceAssembly {
   public:

@@ -205,15 +205,12 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& output,
         return kSimUsageOrFileError;
     }
 
-    std::string content;
-    std::string problem;
-    if (!ReadSourceFile(options.source, content, problem)) {
-        errors << kProgram << ": cannot read " << options.source << ": " << problem << "\n";
+    const auto content = ReadSourceFile(kProgram, options.source, errors);
+    if (!content)
         return kSimUsageOrFileError;
-    }
 
     SourceAssembly assembly(options.source, errors);
-    if (!assembly.Assemble(content))
+    if (!assembly.Assemble(*content))
         return kSimFailed;
     const Assembler& assembler = assembly.Result();
 
