@@ -1,0 +1,126 @@
+// Debugger: the host side of debugging — reset, download and start preparation, the monitor
+// loop over the board's debug events, the texts of the debugger window, and the window's
+// commands. One for the whole application; it outlives every debugger window.
+#pragma once
+
+#include "debugger/DebuggerWindow.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace voklink {
+
+class Assembler;
+class Clock;
+class Dialogs;
+class TargetLink;
+
+// How to call it (the Run command, voklink-sim):
+//
+//     debugger.AttachWindow(&window);       // the window created last gets the texts
+//     if (debugger.ResetTarget() && debugger.DownloadCode() && debugger.PrepareStart()) ...
+//     debugger.NumberBase = 1; debugger.RefreshDebugView();
+//     debugger.RunProgram();                // then MonitorTick() at every tick of T1
+//
+// Without a window the progress texts are dropped and nothing is drawn; the exchanges with
+// the board happen all the same.
+class Debugger {
+  public:
+    static constexpr int kHistoryRows = 11; // row 0 the newest snapshot, row 10 never shown
+    static constexpr int kEventsPerTick = 15;
+    static constexpr int kReadyReportsExamined = 34;
+
+    Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock);
+
+    // --- The window ------------------------------------------------------------------------
+    // The window that gets the texts from now on; earlier ones keep what they show.
+    void AttachWindow(DebuggerWindow* window) { window_ = window; }
+    // A window that closes lets go of itself; another window stays attached.
+    void DetachWindow(DebuggerWindow* window) {
+        if (window_ == window)
+            window_ = nullptr;
+    }
+    DebuggerWindow* Window() const { return window_; }
+
+    // The text the listing is cut from; by default the assembler's SourceText. The Run
+    // command points it at the editor's current text.
+    std::function<std::string()> SourceTextProvider;
+
+    // Called after each debug event has been handled, with E1..E8; for tools that follow the
+    // program (a break, a fault, the end of a dump).
+    std::function<void(const std::array<std::uint8_t, 8>& event)> EventObserver;
+
+    // --- State, never cleared; entries never received are 0 --------------------------------
+    int ViewMode = 0;   // 1..5 the register views; 0 before any choice, drawn as 1
+    int NumberBase = 1; // 1 hexadecimal, 2 decimal, 3 base 2: the debug output lines
+    int ListingTop = 0; // first source line in the listing; 0 before the first refresh
+    std::array<std::uint8_t, 8> StatusBytes{}; // PC high, PC low, SP, flags, 4..6, 7 unused
+    std::array<std::uint8_t, 128> RamImage{};  // entry i = RAM 0xA0 + i
+    std::array<std::uint8_t, 8> PortLevels{};
+    std::array<std::uint8_t, 8> PortMarks{};
+    // [entry][row]
+    std::array<std::array<std::uint8_t, kHistoryRows>, 8> StatusHistory{};
+    std::array<std::array<std::uint8_t, kHistoryRows>, 80> RamHistory{};
+    std::array<std::array<std::uint8_t, kHistoryRows>, 8> LevelHistory{};
+    std::array<std::array<std::uint8_t, kHistoryRows>, 8> MarkHistory{};
+    // E1..E8 of the event being handled, at indexes 1..8.
+    std::array<std::uint8_t, 9> CurrentEvent{};
+
+    // --- Connection and download (Download.cpp) --------------------------------------------
+    bool ResetTarget();
+    bool DownloadCode();
+    bool QuickDownload();
+    bool PrepareStart();
+
+    // --- Displays (DebugView.cpp, RegisterViews.cpp) ---------------------------------------
+    void RefreshDebugView();
+    void PushSnapshot();
+    int LineForAddress(int address) const;
+    void ShowRegisterView();
+    std::string BuildSymbolView() const;
+    void ShowStack();
+    static std::string SymbolBlanks(int length);
+    // The texts the views show, as the window receives them.
+    std::string ListingText(int line, int& selectionStart, int& selectionLength) const;
+    std::string RegisterViewText() const;
+    static std::string RegisterViewHeader(int viewMode);
+    std::string StackText() const;
+
+    // --- Monitor loop (Monitor.cpp) --------------------------------------------------------
+    void MonitorTick(); // a tick of T1: CmdPoll, then PollTarget
+    void PollTarget();
+    bool HandleDebugEvent();
+    std::string FormatEventByte() const;
+    std::string FormatEventWord() const;
+    static std::string BitText(std::uint8_t value);
+    // The output line of CurrentEvent; "" when it makes none.
+    std::string EventLine() const;
+
+    // --- Window commands (WindowCommands.cpp) ----------------------------------------------
+    void RunProgram();
+    void StepProgram();
+    void ChooseRegisterView(int viewMode);
+    void ChooseNumberBase(int numberBase);
+    // The chg click: the register or PC named text gets a value the user types.
+    void ChangeRegister(const std::string& text);
+    // The list of chg: "PC", then B0, W0, ... B31, W31 or their symbol names.
+    std::vector<std::string> RegisterChooserEntries() const;
+
+  private:
+    std::uint8_t Reply(int k) const;
+    std::uint8_t ImageCell(std::int32_t address) const;
+    void WriteRam(std::uint8_t address, std::uint8_t value);
+    void ShowMessage(const std::string& text);
+    std::string CurrentSourceText() const;
+
+    TargetLink& link_;
+    Assembler& assembler_;
+    Dialogs& dialogs_;
+    Clock& clock_;
+    DebuggerWindow* window_ = nullptr;
+};
+
+} // namespace voklink

@@ -1,0 +1,40 @@
+// DebuggerWindow: the controls of the debugger window as the debugger core draws into them.
+// The Qt window implements it; voklink-sim implements it for a terminal.
+#pragma once
+
+#include <string>
+
+namespace voklink {
+
+// Every text is Windows-1252 with CR LF line breaks, as the core builds it; positions count
+// in that text.
+class DebuggerWindow {
+public:
+    virtual ~DebuggerWindow() = default;
+
+    // dt: the source listing, and the progress text of a reset and a download.
+    virtual std::string ListingText() const = 0;
+    virtual void SetListingText(const std::string& text) = 0;
+    // Selects start..start+length (0-based, in the CR LF text) and gives dt the focus.
+    virtual void SelectListing(int start, int length) = 0;
+
+    // header and regs: the register view.
+    virtual void SetHeader(const std::string& caption) = 0;
+    virtual void SetRegisters(const std::string& text) = 0;
+    virtual void SetRegisterFontSize(double points) = 0;
+
+    // stk: the stack.
+    virtual void SetStack(const std::string& text) = 0;
+
+    // echo: one more debug output line on top of the others (the line without its CR LF).
+    virtual void AddEchoLine(const std::string& line) = 0;
+
+    // T1: the monitor timer.
+    virtual void StopMonitor() = 0;
+    virtual void StartMonitor() = 0;
+
+    // Shows the window modeless; a window already shown stays as it is.
+    virtual void ShowWindow() = 0;
+};
+
+} // namespace voklink
