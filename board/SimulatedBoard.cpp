@@ -140,8 +140,8 @@ void SimulatedBoard::LeaveStaleReports(int count) {
     while (const auto event = queue.Pop())
         dump.push_back(*event);
     // The tail of back-to-back dumps: the newest report is a port-mark event closing one.
-    const std::size_t first = (dump.size() - static_cast<std::size_t>(count) % dump.size()) %
-                              dump.size();
+    const std::size_t first =
+        (dump.size() - static_cast<std::size_t>(count) % dump.size()) % dump.size();
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
         QueueUnaskedReport(dump[(first + i) % dump.size()]);
 }

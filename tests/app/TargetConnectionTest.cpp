@@ -57,8 +57,8 @@ TEST_F(TargetConnectionTest, SwitchingLetsGoOfTheOpenBoardAndUsesTheOther) {
 TEST_F(TargetConnectionTest, TheSimulatedBoardRunsOnTheConnectionsClock) {
     auto ownedClock = std::make_unique<testing::RecordingClock>();
     testing::RecordingClock& clock = *ownedClock;
-    TargetConnection connection(TargetKind::SimulatedBoard,
-                                std::make_unique<ScriptedHidBackend>(), std::move(ownedClock));
+    TargetConnection connection(TargetKind::SimulatedBoard, std::make_unique<ScriptedHidBackend>(),
+                                std::move(ownedClock));
     testing::RecordingDialogs dialogs;
     Assembler assembler(dialogs);
     assembler.SourceText = "loop: inc W1\r\njmp loop\r\nEND\r\n";

@@ -98,8 +98,8 @@ TEST(AnsweredStepAndStop, TheCommandsThatExpectNoReplyGetAnAcknowledgeWhenAnswer
     };
     const Case cases[] = {{false, CmdStep}, {true, CmdStep}, {false, CmdStop}, {true, CmdStop}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "answered " << c.answered << ", command "
-                                          << int{c.command});
+        SCOPED_TRACE(::testing::Message()
+                     << "answered " << c.answered << ", command " << int{c.command});
         BoardHarness harness;
         harness.board.AnswerStepAndStop(c.answered);
         harness.link.SendCommand(c.command);
@@ -143,9 +143,8 @@ TEST(EventsBeforeReplies, WaitingEventsComeAheadOfAReplyWithoutAPoll) {
         harness.link.SendCommand(CmdReadRam, 0x42);
         const auto codes = CodesUntilSilence(harness.link, 16);
         const std::vector<std::uint8_t> expected =
-            eventsFirst ? std::vector<std::uint8_t>{0x80, 0x87, 0x8E, 0x95, 0x9C, 0xA3,
-                                                    0xAA, 0xB1, 0xB8, 0xBF, 0xC6, 0xCD,
-                                                    0xC0, 0x85, 0x86, 0xE0}
+            eventsFirst ? std::vector<std::uint8_t>{0x80, 0x87, 0x8E, 0x95, 0x9C, 0xA3, 0xAA, 0xB1,
+                                                    0xB8, 0xBF, 0xC6, 0xCD, 0xC0, 0x85, 0x86, 0xE0}
                         : std::vector<std::uint8_t>{0xE0}; // the dump waits for a poll
         EXPECT_EQ(codes, expected);
     }
@@ -220,32 +219,37 @@ TEST_F(BoardFaultModesTest, ReadsThatGetNothingWaitTheirTimeOutOnTheClockWhenTol
         std::vector<int> pauses;
     };
     const Case cases[] = {
-        {"poll with nothing waiting", true,
+        {"poll with nothing waiting",
+         true,
          [](BoardHarness& h) {
              h.link.FindTarget();
              h.link.PollReply();
          },
          {100}},
-        {"lost reply", true,
+        {"lost reply",
+         true,
          [](BoardHarness& h) {
              h.board.LoseReplies();
              h.link.SendCommand(CmdReadRam, 0x42);
              h.link.ReadReply();
          },
          {1000}},
-        {"reply there", true,
+        {"reply there",
+         true,
          [](BoardHarness& h) {
              h.link.SendCommand(CmdReadRam, 0x42);
              h.link.ReadReply();
          },
          {}},
-        {"end of a poll series", true,
+        {"end of a poll series",
+         true,
          [](BoardHarness& h) {
              h.link.SendCommand(CmdStop);
              h.Poll(16);
          },
          {100}},
-        {"not told", false,
+        {"not told",
+         false,
          [](BoardHarness& h) {
              h.link.FindTarget();
              h.link.PollReply();
