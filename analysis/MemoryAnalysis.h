@@ -61,8 +61,8 @@ class MemoryAnalysis {
     void StopClick();     // CmdStop; nothing read, nothing shown
 
     // --- The disassembler (Disassembler.cpp) -----------------------------------------------
-    std::int32_t RomAddress = 0;   // next ROM byte to read
-    std::uint8_t CurrentByte = 0;  // the byte delivered by the last FetchRomByte
+    std::int32_t RomAddress = 0;    // next ROM byte to read
+    std::uint8_t CurrentByte = 0;   // the byte delivered by the last FetchRomByte
     std::uint16_t InstrAddress = 0; // address of the instruction being decoded
 
     // Pages of ten lines from ROM address 0, "next 10 lines?" after each.
@@ -70,10 +70,10 @@ class MemoryAnalysis {
     // Decodes the instruction at RomAddress and appends its line (and CR LF) to at.
     void DisassembleOne();
     // The line of one decoded instruction, from InstrAddress and its bytes on.
-    std::string FormatDisasmLine(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,
-                                 std::uint8_t b3, int length, const std::string& mnemonic,
-                                 char prefix, int first, int second, int operandCount,
-                                 std::int32_t value, bool hasValue) const;
+    std::string FormatDisasmLine(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2, std::uint8_t b3,
+                                 int length, const std::string& mnemonic, char prefix, int first,
+                                 int second, int operandCount, std::int32_t value,
+                                 bool hasValue) const;
     // Reads the byte at RomAddress into CurrentByte and moves RomAddress on by one. False when
     // the first request got no reply; CurrentByte then holds the reply to a repeat, or stays
     // as it was when none of kRomByteRepeats repeats got one either.

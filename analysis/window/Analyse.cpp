@@ -78,8 +78,7 @@ void Analyse::CreateControls() {
 void Analyse::ArrangeControls() {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(kSpacing);
-    for (QPushButton* button :
-         {ReadRam, WriteRAM, ReadROM, WriteROM, reset, disass, fetch, Stop})
+    for (QPushButton* button : {ReadRam, WriteRAM, ReadROM, WriteROM, reset, disass, fetch, Stop})
         buttons->addWidget(button);
     buttons->addStretch();
 
@@ -96,10 +95,10 @@ void Analyse::ArrangeControls() {
 
 void Analyse::ConnectHandlers() {
     const std::initializer_list<std::pair<QPushButton*, void (MemoryAnalysis::*)()>> handlers = {
-        {ReadRam, &MemoryAnalysis::ReadRamClick},   {WriteRAM, &MemoryAnalysis::WriteRamClick},
-        {ReadROM, &MemoryAnalysis::ReadRomClick},   {WriteROM, &MemoryAnalysis::WriteRomClick},
-        {reset, &MemoryAnalysis::ResetClick},       {disass, &MemoryAnalysis::DisassClick},
-        {fetch, &MemoryAnalysis::FetchClick},       {Stop, &MemoryAnalysis::StopClick}};
+        {ReadRam, &MemoryAnalysis::ReadRamClick}, {WriteRAM, &MemoryAnalysis::WriteRamClick},
+        {ReadROM, &MemoryAnalysis::ReadRomClick}, {WriteROM, &MemoryAnalysis::WriteRomClick},
+        {reset, &MemoryAnalysis::ResetClick},     {disass, &MemoryAnalysis::DisassClick},
+        {fetch, &MemoryAnalysis::FetchClick},     {Stop, &MemoryAnalysis::StopClick}};
     for (const auto& [button, handler] : handlers)
         connect(button, &QPushButton::clicked, this,
                 [this, handler = handler] { (analysis_.*handler)(); });

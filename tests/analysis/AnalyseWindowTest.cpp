@@ -35,8 +35,8 @@ TEST_F(AnalyseWindowTest, ButtonsStandInARowOverAFixedPitchTextBox) {
     EXPECT_EQ(window->windowTitle(), "Analyse");
 
     const std::pair<const char*, const char*> buttons[] = {
-        {"ReadRam", "ReadRAM"}, {"WriteRAM", "WriteRAM"}, {"ReadROM", "ReadROM"},
-        {"WriteROM", "WriteROM"}, {"reset", "reset"},     {"disass", "disass"},
+        {"ReadRam", "ReadRAM"},   {"WriteRAM", "WriteRAM"}, {"ReadROM", "ReadROM"},
+        {"WriteROM", "WriteROM"}, {"reset", "reset"},       {"disass", "disass"},
         {"fetch", "fetch"},       {"Stop", "Stop"}};
     auto* at = window->findChild<QPlainTextEdit*>("at");
     ASSERT_NE(at, nullptr);

@@ -16,8 +16,10 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -181,8 +183,9 @@ struct AnalysisParts {
     }
 
     // Assembles the lines and downloads them through the debugger, as the Run command does.
-    void Download(const std::vector<std::string>& lines) {
-        assembler.SourceText = SourceLines(lines);
+    void Download(const std::vector<std::string>& lines) { DownloadText(SourceLines(lines)); }
+    void DownloadText(const std::string& text) {
+        assembler.SourceText = text;
         assembler.InitAssemblerTables();
         bool ok = false;
         try {
@@ -194,6 +197,15 @@ struct AnalysisParts {
         ASSERT_TRUE(debugger.DownloadCode());
     }
 };
+
+// A program from examples/, as its bytes.
+inline std::string ReadExample(const std::string& name) {
+    std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 class AnalysisTest : public ::testing::Test, protected AnalysisParts {};
 

@@ -180,8 +180,8 @@ TEST_F(AnalysisTest, WithNoBoardEveryLineIsAReadErrorAndEmpty) {
     analysis.DisassClick();
 
     std::vector<std::string> expected;
-    for (const char* address : {"0000", "0001", "0002", "0003", "0004", "0005", "0006", "0007",
-                                "0008", "0009"})
+    for (const char* address :
+         {"0000", "0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008", "0009"})
         expected.push_back(std::string("read ROM error at :") + address);
     expected.push_back("next 10 lines?");
     EXPECT_EQ(dialogs.Texts(), expected);

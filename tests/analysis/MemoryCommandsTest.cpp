@@ -141,10 +141,28 @@ TEST_F(AnalysisTest, ALaterDumpPageFinishesTheOpenRowAndAddsSixteenMore) {
     ASSERT_GE(at.size(), end.size());
     EXPECT_EQ(at.substr(at.size() - end.size()), end) << "272 bytes on the second page";
     std::size_t lineBreaks = 0;
-    for (std::size_t pos = at.find("\r\n"); pos != std::string::npos; pos = at.find("\r\n", pos + 2))
+    for (std::size_t pos = at.find("\r\n"); pos != std::string::npos;
+         pos = at.find("\r\n", pos + 2))
         ++lineBreaks;
     EXPECT_EQ(lineBreaks, 34u);
     EXPECT_EQ(tap.WithCode(CmdReadRom).back(), (Command{0x07, 0x10, 0x02, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(AnalysisTest, TheDumpGoesOnPastTheEndOfTheRom) {
+    board.Memory().SetRom(0x07FF, 0x41);
+    dialogs.answers.assign(8, MessageAnswer::Yes);
+    dialogs.answers.push_back(MessageAnswer::No);
+
+    analysis.ReadRomClick();
+
+    EXPECT_EQ(dialogs.shown.size(), 9u);
+    EXPECT_NE(window.at.find("\r\n07F0:  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 41   "
+                             "...............A\r\n0800:  00 00 00 00 00 00 00 00  00 00 00 00 "
+                             "00 00 00 00   ................\r\n"),
+              std::string::npos)
+        << "every address answers; nothing is stored past the ROM";
+    // 257 + 8 x 272 bytes: up to the first byte of row 0x0980.
+    EXPECT_EQ(window.at.substr(window.at.size() - 12), "\r\n0980:  00 ");
 }
 
 TEST_F(AnalysisTest, ADumpByteWithoutReplyHasNoValueAndADot) {
@@ -154,10 +172,10 @@ TEST_F(AnalysisTest, ADumpByteWithoutReplyHasNoValueAndADot) {
 
     analysis.ReadRomClick();
 
-    EXPECT_NE(window.at.find(
-                  "\r\n0010:  41 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50   A.CDEFGHIJKLMNOP"
-                  "\r\n0020:  7F 1F 80 00 "),
-              std::string::npos)
+    EXPECT_NE(
+        window.at.find("\r\n0010:  41 43 44 45 46 47 48  49 4A 4B 4C 4D 4E 4F 50   A.CDEFGHIJKLMNOP"
+                       "\r\n0020:  7F 1F 80 00 "),
+        std::string::npos)
         << "the dump goes on when the board answers again";
     EXPECT_EQ(tap.WithCode(CmdReadRom).size(), 257u) << "no byte is asked for twice";
 }
@@ -171,21 +189,32 @@ TEST_F(AnalysisTest, FetchAppendsTheEightBytesAfterAPause) {
     EXPECT_EQ(tap.commands, (std::vector<Command>{{0x09, 0, 0, 0, 0, 0, 0, 0}}));
 }
 
-TEST_F(AnalysisTest, StopHaltsARunningProgramAndReadsNothing) {
-    Download({"loop: inc B1", "jmp loop", "END"});
+TEST_F(AnalysisTest, StopHaltsARunningProgramAndTheWindowAndDebuggerReadOnUndisturbed) {
+    DownloadText(ReadExample("blink.vok"));
     ASSERT_TRUE(debugger.PrepareStart());
-    link.SendCommand(CmdRun);
-    link.ReadReply();
+    int events = 0;
+    debugger.EventObserver = [&events](const std::array<std::uint8_t, 8>&) { ++events; };
+    debugger.RunProgram();
+    debugger.MonitorTick();
+    debugger.MonitorTick();
     ASSERT_EQ(board.State(), BoardState::Running);
     window.at = "kept";
     const int readsBefore = tap.reads;
 
     analysis.StopClick();
-
     EXPECT_EQ(board.State(), BoardState::Halted);
     EXPECT_EQ(tap.commands.back(), (Command{0x00, 0, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(tap.reads, readsBefore);
+    EXPECT_EQ(tap.reads, readsBefore) << "no reply is read";
     EXPECT_EQ(window.at, "kept");
+
+    analysis.ReadRamClick();
+    EXPECT_EQ(window.at.substr(0, 19), "read ram\r\n00 00 02 ") << "B2 counted two blinks";
+    analysis.FetchClick();
+    EXPECT_EQ(window.at.substr(window.at.size() - 9), "00 0F 01 ") << "halted, its dump waiting";
+    events = 0;
+    debugger.MonitorTick();
+    EXPECT_EQ(events, 15) << "the debugger's next tick takes the stop's dump";
+    EXPECT_EQ(debugger.RamImage[2], 2);
 }
 
 TEST_F(AnalysisTest, ResetIsTheDebuggersResetAndLeavesAtAlone) {
@@ -219,14 +248,14 @@ TEST(MemoryCommandsTest, WithNoBoardTheRepliesShowAsZeros) {
     const std::string z8 = kEightZeros;
     const Case cases[] = {
         {"ReadRam", &MemoryAnalysis::ReadRamClick,
-         "read ram\r\n" + z16 + "\r\n" + z16 + "\r\n" + z16 + "\r\n" + z16 + "\r\n" + z16 +
-             "\r\n" + z16},
+         "read ram\r\n" + z16 + "\r\n" + z16 + "\r\n" + z16 + "\r\n" + z16 + "\r\n" + z16 + "\r\n" +
+             z16},
         {"WriteRAM", &MemoryAnalysis::WriteRamClick,
          "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 +
              "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8},
         {"WriteROM", &MemoryAnalysis::WriteRomClick,
-         "write ROM\r\n\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 +
-             "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 +
+         "write ROM\r\n\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" +
+             z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 + "\r\n" + z8 +
              "\r\n00 00 00 00 00 00 00 "},
         {"fetch", &MemoryAnalysis::FetchClick, "old\r\nread 8 bytes\r\n" + z8},
     };

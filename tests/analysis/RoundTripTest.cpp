@@ -15,61 +15,139 @@ struct Instruction {
 // Every instruction of the table in each of its operand forms. Where two entries share an
 // opcode the first in table order is read back: goto as jmp, la as mov, jc as and.
 const Instruction kProgram[] = {
-    {"start: mov B1, B2", "mov"}, {"mov B3, 0x12", "mov"}, {"mov W1, W2", "mov"},
-    {"mov W3, 0x1234", "mov"},    {"add B1, B2", "add"},   {"add B3, 7", "add"},
-    {"add W1, W2", "add"},        {"add W3, 700", "add"},  {"sub B1, B2", "sub"},
-    {"sub B3, 7", "sub"},         {"sub W1, W2", "sub"},   {"sub W3, 700", "sub"},
-    {"cmp B1, B2", "cmp"},        {"cmp B3, 7", "cmp"},    {"cmp W1, W2", "cmp"},
-    {"cmp W3, 700", "cmp"},       {"and B1, B2", "and"},   {"and B3, 7", "and"},
-    {"and W1, W2", "and"},        {"and W3, 700", "and"},  {"or B1, B2", "or"},
-    {"or B3, 7", "or"},           {"or W1, W2", "or"},     {"or W3, 700", "or"},
-    {"xor B1, B2", "xor"},        {"xor B3, 7", "xor"},    {"xor W1, W2", "xor"},
+    {"start: mov B1, B2", "mov"},
+    {"mov B3, 0x12", "mov"},
+    {"mov W1, W2", "mov"},
+    {"mov W3, 0x1234", "mov"},
+    {"add B1, B2", "add"},
+    {"add B3, 7", "add"},
+    {"add W1, W2", "add"},
+    {"add W3, 700", "add"},
+    {"sub B1, B2", "sub"},
+    {"sub B3, 7", "sub"},
+    {"sub W1, W2", "sub"},
+    {"sub W3, 700", "sub"},
+    {"cmp B1, B2", "cmp"},
+    {"cmp B3, 7", "cmp"},
+    {"cmp W1, W2", "cmp"},
+    {"cmp W3, 700", "cmp"},
+    {"and B1, B2", "and"},
+    {"and B3, 7", "and"},
+    {"and W1, W2", "and"},
+    {"and W3, 700", "and"},
+    {"or B1, B2", "or"},
+    {"or B3, 7", "or"},
+    {"or W1, W2", "or"},
+    {"or W3, 700", "or"},
+    {"xor B1, B2", "xor"},
+    {"xor B3, 7", "xor"},
+    {"xor W1, W2", "xor"},
     {"xor W3, 700", "xor"},
     // Constant only, and byte register pairs.
-    {"enable 3", "enable"},       {"netadr 5", "netadr"},  {"readram B4, B5", "readram"},
+    {"enable 3", "enable"},
+    {"netadr 5", "netadr"},
+    {"readram B4, B5", "readram"},
     {"writeram B6, B7", "writeram"},
     // Word registers with a word register, a constant or a label.
-    {"mul W4, W5", "mul"},        {"mul W4, 300", "mul"},  {"div W6, W7", "div"},
-    {"div W6, 3", "div"},         {"la W8, far", "mov"},   {"readrom W1, W2", "readrom"},
-    {"writerom W3, W4", "writerom"}, {"netput W5, W6", "netput"}, {"netget W7, W8", "netget"},
+    {"mul W4, W5", "mul"},
+    {"mul W4, 300", "mul"},
+    {"div W6, W7", "div"},
+    {"div W6, 3", "div"},
+    {"la W8, far", "mov"},
+    {"readrom W1, W2", "readrom"},
+    {"writerom W3, W4", "writerom"},
+    {"netput W5, W6", "netput"},
+    {"netget W7, W8", "netget"},
     {"charg W9, W10", "charg"},
     // Pin and word register.
-    {"sound 3, W4", "sound"},     {"burst 9, W1", "burst"}, {"count 17, W2", "count"},
-    {"pulsin 31, W3", "pulsin"},  {"pwm 1, W5", "pwm"},    {"pulsout 2, W6", "pulsout"},
-    {"dumpch 4, W7", "dumpch"},   {"mlread 5, W8", "mlread"}, {"mlwrite 6, W9", "mlwrite"},
-    {"rcsend 7, W10", "rcsend"},  {"serstr 8, W11", "serstr"}, {"serhex 10, W12", "serhex"},
-    {"serdec 11, W13", "serdec"}, {"serout 12, W14", "serout"}, {"edge 13, W15", "edge"},
+    {"sound 3, W4", "sound"},
+    {"burst 9, W1", "burst"},
+    {"count 17, W2", "count"},
+    {"pulsin 31, W3", "pulsin"},
+    {"pwm 1, W5", "pwm"},
+    {"pulsout 2, W6", "pulsout"},
+    {"dumpch 4, W7", "dumpch"},
+    {"mlread 5, W8", "mlread"},
+    {"mlwrite 6, W9", "mlwrite"},
+    {"rcsend 7, W10", "rcsend"},
+    {"serstr 8, W11", "serstr"},
+    {"serhex 10, W12", "serhex"},
+    {"serdec 11, W13", "serdec"},
+    {"serout 12, W14", "serout"},
+    {"edge 13, W15", "edge"},
     {"sout 14, W16", "sout"},
     // A constant of 16 bits, alone or with a word register.
-    {"setup 0x1234", "setup"},    {"pause 100", "pause"},  {"state W1, 0x55AA", "state"},
+    {"setup 0x1234", "setup"},
+    {"pause 100", "pause"},
+    {"state W1, 0x55AA", "state"},
     {"config W2, 9", "config"},
     // One register, byte or word.
-    {"inc B1", "inc"},            {"inc W1", "inc"},       {"dec B2", "dec"},
-    {"dec W2", "dec"},            {"inv B3", "inv"},       {"inv W3", "inv"},
-    {"clr B4", "clr"},            {"clr W4", "clr"},       {"rr B5", "rr"},
-    {"rr W5", "rr"},              {"rl B6", "rl"},         {"rl W6", "rl"},
-    {"push B7", "push"},          {"push W7", "push"},     {"pop B8", "pop"},
-    {"pop W8", "pop"},            {"debug B9", "debug"},   {"debug W9", "debug"},
-    {"random B10", "random"},     {"rxstate B11", "rxstate"}, {"pwmpresc B12", "pwmpresc"},
-    {"rcfreq B13", "rcfreq"},     {"jmpi W1", "jmpi"},     {"delay W2", "delay"},
-    {"txbaud W3", "txbaud"},      {"rcrece W4", "rcrece"},
+    {"inc B1", "inc"},
+    {"inc W1", "inc"},
+    {"dec B2", "dec"},
+    {"dec W2", "dec"},
+    {"inv B3", "inv"},
+    {"inv W3", "inv"},
+    {"clr B4", "clr"},
+    {"clr W4", "clr"},
+    {"rr B5", "rr"},
+    {"rr W5", "rr"},
+    {"rl B6", "rl"},
+    {"rl W6", "rl"},
+    {"push B7", "push"},
+    {"push W7", "push"},
+    {"pop B8", "pop"},
+    {"pop W8", "pop"},
+    {"debug B9", "debug"},
+    {"debug W9", "debug"},
+    {"random B10", "random"},
+    {"rxstate B11", "rxstate"},
+    {"pwmpresc B12", "pwmpresc"},
+    {"rcfreq B13", "rcfreq"},
+    {"jmpi W1", "jmpi"},
+    {"delay W2", "delay"},
+    {"txbaud W3", "txbaud"},
+    {"rcrece W4", "rcrece"},
     // Short forms: word register or pin.
-    {"dirs W1", "dirs"},          {"peek W2", "peek"},     {"poke W3", "poke"},
-    {"pwm0 W4", "pwm0"},          {"pwm1 W5", "pwm1"},     {"rxinit W6", "rxinit"},
-    {"rxfirst W7", "rxfirst"},    {"rxlast W8", "rxlast"}, {"usbsend W9", "usbsend"},
-    {"usrec W10", "usrec"},       {"adc0 W11", "adc0"},    {"adc1 W12", "adc1"},
-    {"adc2 W13", "adc2"},         {"high 1", "high"},      {"low 2", "low"},
-    {"toggle 3", "toggle"},       {"mlreset 4", "mlreset"}, {"pin 5", "pin"},
+    {"dirs W1", "dirs"},
+    {"peek W2", "peek"},
+    {"poke W3", "poke"},
+    {"pwm0 W4", "pwm0"},
+    {"pwm1 W5", "pwm1"},
+    {"rxinit W6", "rxinit"},
+    {"rxfirst W7", "rxfirst"},
+    {"rxlast W8", "rxlast"},
+    {"usbsend W9", "usbsend"},
+    {"usrec W10", "usrec"},
+    {"adc0 W11", "adc0"},
+    {"adc1 W12", "adc1"},
+    {"adc2 W13", "adc2"},
+    {"high 1", "high"},
+    {"low 2", "low"},
+    {"toggle 3", "toggle"},
+    {"mlreset 4", "mlreset"},
+    {"pin 5", "pin"},
     {"mbspy 6", "mbspy"},
     // Jumps.
-    {"near: jmp far", "jmp"},     {"goto far", "jmp"},     {"call far", "call"},
-    {"echo far", "echo"},         {"jz far", "jz"},        {"jnz far", "jnz"},
-    {"jc far", "and"},            {"jnc far", "jnc"},      {"decjnz B7, near", "decjnz"},
+    {"near: jmp far", "jmp"},
+    {"goto far", "jmp"},
+    {"call far", "call"},
+    {"echo far", "echo"},
+    {"jz far", "jz"},
+    {"jnz far", "jnz"},
+    {"jc far", "and"},
+    {"jnc far", "jnc"},
+    {"decjnz B7, near", "decjnz"},
     {"decjz B0, near", "decjz"},
     // One byte.
-    {"break", "break"},           {"ret", "ret"},          {"disable", "disable"},
-    {"reti", "reti"},             {"SC", "SC"},            {"cc", "cc"},
-    {"sz", "sz"},                 {"far: cz", "cz"},
+    {"break", "break"},
+    {"ret", "ret"},
+    {"disable", "disable"},
+    {"reti", "reti"},
+    {"SC", "SC"},
+    {"cc", "cc"},
+    {"sz", "sz"},
+    {"far: cz", "cz"},
 };
 
 TEST(RoundTripTest, EveryMnemonicComesBackFromTheBoard) {
@@ -116,6 +194,43 @@ TEST(RoundTripTest, EveryMnemonicComesBackFromTheBoard) {
     char address[8];
     std::snprintf(address, sizeof address, "%04X", static_cast<unsigned>(far));
     EXPECT_EQ(shown[static_cast<std::size_t>(count - 1)].substr(0, 4), address);
+}
+
+TEST(RoundTripTest, AProgramReadsBackLineByLine) {
+    AnalysisParts parts;
+    parts.Download({"        mov B5, 0x12",   // 0000
+                    "        add B13, B31",   // 0003
+                    "        mov W5, 0x1234", // 0006
+                    "        enable 3",       // 000A
+                    "        inc B5",         // 000D
+                    "        high 5",         // 000F
+                    "        break",          // 0011
+                    "        db 0x41",        // 0012
+                    "        jmp far",        // 0013
+                    "        sound 3, W4",    // 0015
+                    "        debug W1",       // 0018
+                    "        org 0x123",      //
+                    "far:    ret",            // 0123
+                    "END"});
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    PagingDialogs answers(parts.window, 2);
+    MemoryAnalysis analysis{parts.link, parts.assembler, parts.debugger, answers, parts.clock};
+    analysis.AttachWindow(&parts.window);
+
+    analysis.Disassemble();
+
+    ASSERT_EQ(answers.pages.size(), 2u);
+    EXPECT_EQ(answers.pages[0], "0000 : 00 05 12     mov       B05,12\r\n"
+                                "0003 : 10 05 BF     add       B0D,B1F\r\n"
+                                "0006 : 20 05 12 34  mov       w05,1234\r\n"
+                                "000A : 00 E0 03     enable    ,03\r\n"
+                                "000D : 40 05        inc       b05\r\n"
+                                "000F : A0 05        high      P05\r\n"
+                                "0011 : 38           break     \r\n"
+                                "0012 : 41not interpretable\r\n"
+                                "0013 : B1 23        jmp       0123\r\n"
+                                "0015 : 10 80 64     sound     p03,W04\r\n");
+    EXPECT_EQ(answers.pages[1].substr(0, 35), "0018 : 70 01        debug     W01\r\n");
 }
 
 } // namespace
