@@ -16,10 +16,8 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -197,15 +195,6 @@ struct AnalysisParts {
         ASSERT_TRUE(debugger.DownloadCode());
     }
 };
-
-// A program from examples/, as its bytes.
-inline std::string ReadExample(const std::string& name) {
-    std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + name, std::ios::binary);
-    EXPECT_TRUE(file.good()) << name;
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class AnalysisTest : public ::testing::Test, protected AnalysisParts {};
 

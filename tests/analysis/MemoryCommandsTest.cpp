@@ -2,8 +2,20 @@
 // at, the commands sent and what they leave on the board.
 #include "AnalysisFixture.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace voklink::testing {
 namespace {
+
+// A program from examples/, as its bytes.
+std::string ReadExample(const std::string& name) {
+    std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
 constexpr const char* kSixteenZeros = "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 ";
 constexpr const char* kEightZeros = "00 00 00 00 00 00 00 00 ";
