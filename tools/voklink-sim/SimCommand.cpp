@@ -77,8 +77,8 @@ std::string SimUsage() {
            "download failed, 2 usage or file error, 3 the program hit a bad instruction\n";
 }
 
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& output,
-                  std::ostream& errors, SimulatedBoard& board, HidBackend& backend) {
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
+                  SimulatedBoard& board, HidBackend& backend) {
     Options options;
     try {
         const auto parsed = ParseArguments(args);
