@@ -1,0 +1,145 @@
+// Download: bringing the board into a known state — reset, the code image into ROM by quick
+// blocks or byte by byte with read-back, and the start at address 0.
+#include "debugger/Debugger.h"
+
+#include "assembler/Assembler.h"
+#include "link/HexText.h"
+#include "link/TargetLink.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+namespace voklink {
+namespace {
+
+constexpr std::uint8_t kReadyReply = 0x81;
+constexpr std::uint8_t kOtherReadyReply = 0x82;
+constexpr std::uint8_t kStackBottom = 0xE0;
+constexpr const char* kNoTarget = "check target, check connection";
+constexpr const char* kProgressTitle = "write ROM\r\n";
+
+std::string Hex2(int value) {
+    return HexText(static_cast<std::int16_t>(value), 2);
+}
+
+std::string Hex4(int value) {
+    return HexText(static_cast<std::int16_t>(value), 4);
+}
+
+} // namespace
+
+Debugger::Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock)
+    : link_(link), assembler_(assembler), dialogs_(dialogs), clock_(clock) {}
+
+std::uint8_t Debugger::Reply(int k) const {
+    return link_.ReplyBuffer()[static_cast<std::size_t>(k)];
+}
+
+// An ORG after the last code byte can leave LocationCounter past the image; what lies
+// beyond the image's cells is sent as 0.
+std::uint8_t Debugger::ImageCell(std::int32_t address) const {
+    if (address < 0 || address >= Assembler::kImageCells)
+        return 0;
+    return assembler_.CodeImage[static_cast<std::size_t>(address)];
+}
+
+void Debugger::ShowMessage(const std::string& text) {
+    dialogs_.ShowMessage(text, kApplicationTitle, MessageButtons::Ok, false);
+}
+
+void Debugger::WriteRam(std::uint8_t address, std::uint8_t value) {
+    link_.SendCommand(CmdWriteRam, address, 0, value);
+    link_.ReadReply();
+}
+
+bool Debugger::ResetTarget() {
+    link_.PollReply(); // drops a report that may still be waiting
+    clock_.Sleep(100);
+    if (window_ != nullptr)
+        window_->StopMonitor();
+    link_.SendCommand(CmdStep);
+    clock_.Sleep(100);
+    link_.SendCommand(CmdReset);
+    clock_.Sleep(50);
+
+    bool ready = false;
+    int examined = 0;
+    if (!link_.PollReply()) {
+        ShowMessage(kNoTarget);
+    } else {
+        for (examined = 0; examined < kReadyReportsExamined; ++examined) {
+            if (Reply(1) == kReadyReply || Reply(1) == kOtherReadyReply) {
+                ready = true;
+                break;
+            }
+            if (!link_.PollReply()) {
+                ShowMessage(kNoTarget);
+                break;
+            }
+        }
+    }
+    if (window_ != nullptr)
+        window_->SetListingText(window_->ListingText() + " reset " + std::to_string(examined) +
+                                " ->");
+    return ready;
+}
+
+bool Debugger::DownloadCode() {
+    if (window_ != nullptr)
+        window_->SetListingText(kProgressTitle);
+    if (QuickDownload())
+        return true;
+
+    for (std::int32_t a = 0; a <= assembler_.LocationCounter; ++a) {
+        const auto low = static_cast<std::uint8_t>(a % 256);
+        const auto high = static_cast<std::uint8_t>(a / 256);
+        const std::uint8_t cell = ImageCell(a);
+        const auto fail = [&](const char* prefix) {
+            ShowMessage(prefix + Hex4(a) + ":" + Hex2(cell) + " <> " + Hex2(Reply(1)));
+            return false;
+        };
+        link_.SendCommand(CmdWriteRom, low, high, cell);
+        link_.ReadReply();
+        if (Reply(1) != cell)
+            return fail("USBcommunikations error ");
+        link_.SendCommand(CmdReadRom, low, high);
+        if (!link_.PollReply())
+            return fail("USBcommunikations error ");
+        if (Reply(1) != cell)
+            return fail("ROM write error ");
+    }
+    return true;
+}
+
+bool Debugger::QuickDownload() {
+    if (window_ != nullptr)
+        window_->SetListingText(kProgressTitle);
+    for (std::int32_t a = 0; a <= assembler_.LocationCounter; a += 4) {
+        /* @1 address low; @2 address high; @3..7 image bytes a..a+4 (the fifth is not in the
+           check byte) */
+        link_.SendCommand(CmdWriteRomQuick, static_cast<std::uint8_t>(a % 256),
+                          static_cast<std::uint8_t>(a / 256), ImageCell(a), ImageCell(a + 1),
+                          ImageCell(a + 2), ImageCell(a + 3), ImageCell(a + 4));
+        link_.ReadReply();
+        const int check = ImageCell(a) ^ ImageCell(a + 1) ^ ImageCell(a + 2) ^ ImageCell(a + 3) ^
+                          (a % 256) ^ (a / 256);
+        if (Reply(1) != check) {
+            ShowMessage("quick communikations error " + Hex4(a) + ":" + Hex2(ImageCell(a)) +
+                        " <> " + Hex2(Reply(1)));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Only the stack pointer's write is checked; the others' replies are not looked at.
+bool Debugger::PrepareStart() {
+    WriteRam(0x40, 0);
+    WriteRam(0x41, 0);
+    WriteRam(0x42, kStackBottom);
+    if (Reply(1) != kStackBottom)
+        return false;
+    WriteRam(0x44, 0);
+    return true;
+}
+
+} // namespace voklink

@@ -1,0 +1,139 @@
+// WindowCommands: run, step, the choice of view and number base, and the change of a register
+// or the program counter of a halted board.
+#include "debugger/Debugger.h"
+
+#include "assembler/Assembler.h"
+#include "link/TargetLink.h"
+#include "platform/Dialogs.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace voklink {
+namespace {
+
+constexpr int kInputBoxLeftTwips = 500;
+constexpr int kInputBoxTopTwips = 700;
+constexpr std::uint8_t kProgramCounterHigh = 0x40;
+constexpr std::uint8_t kProgramCounterLow = 0x41;
+constexpr std::uint8_t kFirstRegister = 0xA0;
+
+bool AllDecimalDigits(std::string_view text) {
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void Debugger::RunProgram() {
+    link_.SendCommand(CmdRun);
+    link_.ReadReply();
+    if (window_ != nullptr)
+        window_->StartMonitor();
+}
+
+// The view drawn here is the state before the step; the step's dump redraws it.
+void Debugger::StepProgram() {
+    if (window_ != nullptr)
+        window_->StopMonitor();
+    link_.SendCommand(CmdStep);
+    RefreshDebugView();
+    if (window_ != nullptr)
+        window_->StartMonitor();
+}
+
+void Debugger::ChooseRegisterView(int viewMode) {
+    ViewMode = viewMode;
+    RefreshDebugView();
+}
+
+void Debugger::ChooseNumberBase(int numberBase) {
+    NumberBase = numberBase;
+}
+
+void Debugger::ChangeRegister(const std::string& text) {
+    if (text.empty()) {
+        ShowMessage("No variable to change");
+        return;
+    }
+    const std::string prompt = "Register " + text + " new value ";
+
+    // The word test comes first, so a word register named PC is that register. A text the
+    // word test cannot convert at all (a letter W without digits that names no word register)
+    // is simply not a word register.
+    bool isWord = false;
+    std::int32_t number = 0;
+    const bool mayBeWord = std::find(assembler_.WordSymbols.begin(), assembler_.WordSymbols.end(),
+                                     text) != assembler_.WordSymbols.end() ||
+                           (text.size() > 1 && (text[0] == 'W' || text[0] == 'w') &&
+                            AllDecimalDigits(std::string_view(text).substr(1)));
+    if (mayBeWord) {
+        try {
+            isWord = assembler_.WordOperand(text);
+        } catch (const AssemblyAbandoned&) {
+            isWord = false;
+        }
+        number = assembler_.OperandValue;
+    }
+    const bool isProgramCounter = !isWord && text == "PC";
+    isWord = isWord || isProgramCounter;
+    if (!isWord) {
+        bool isByte = false;
+        try {
+            isByte = assembler_.ByteOperand(text);
+        } catch (const AssemblyAbandoned&) {
+            return; // its message has been shown
+        }
+        if (!isByte) {
+            ShowMessage("Variable not exists");
+            return;
+        }
+        number = assembler_.OperandValue;
+    }
+
+    const std::string answer =
+        dialogs_.InputBox(prompt, "Change register", "", kInputBoxLeftTwips, kInputBoxTopTwips);
+    if (answer.empty())
+        return;
+    bool valid = false;
+    try {
+        valid = assembler_.ParseNumber(answer);
+    } catch (const AssemblyAbandoned&) {
+        return; // digits beyond 32 bits: its message has been shown, nothing is sent
+    }
+    const std::int32_t value = assembler_.OperandValue;
+    // A byte register holds one byte: a larger value is refused rather than cut.
+    if (!valid || (!isWord && value > 0xFF)) {
+        ShowMessage(answer + " not valid");
+        return;
+    }
+
+    if (isWord) {
+        const auto high = static_cast<std::uint8_t>(
+            isProgramCounter ? kProgramCounterHigh : kFirstRegister + 2 * number);
+        const auto low = static_cast<std::uint8_t>(
+            isProgramCounter ? kProgramCounterLow : kFirstRegister + 2 * number + 1);
+        WriteRam(high, static_cast<std::uint8_t>(value / 256));
+        WriteRam(low, static_cast<std::uint8_t>(value % 256));
+    } else {
+        WriteRam(static_cast<std::uint8_t>(kFirstRegister + number),
+                 static_cast<std::uint8_t>(value));
+    }
+    link_.SendCommand(CmdStop);
+}
+
+std::vector<std::string> Debugger::RegisterChooserEntries() const {
+    std::vector<std::string> entries{"PC"};
+    for (std::size_t n = 0; n < 32; ++n) {
+        const std::string& byteName = assembler_.ByteSymbols[n];
+        const std::string& wordName = assembler_.WordSymbols[n];
+        entries.push_back(byteName.empty() ? "B" + std::to_string(n) : byteName);
+        entries.push_back(wordName.empty() ? "W" + std::to_string(n) : wordName);
+    }
+    return entries;
+}
+
+} // namespace voklink

@@ -1,0 +1,227 @@
+// DebuggerFixture: a Debugger over a real link to the simulated board or to a scripted HID
+// backend, with a window that keeps the texts it is given and a record of every command sent.
+#pragma once
+
+#include "assembler/Assembler.h"
+#include "board/SimulatedBoard.h"
+#include "board/SimulatedBoardBackend.h"
+#include "debugger/Debugger.h"
+#include "link/ScriptedHidBackend.h"
+#include "link/TargetLink.h"
+#include "support/RecordingClock.h"
+#include "support/RecordingDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace voklink::testing {
+
+using Command = std::array<std::uint8_t, 8>; // command bytes 1..8
+
+// Passes everything to another backend and records each command written (without the
+// report-ID byte).
+class CommandRecorder final : public HidBackend {
+  public:
+    explicit CommandRecorder(HidBackend& inner) : inner_(inner) {}
+    std::vector<Command> commands;
+
+    std::vector<HidInterfaceInfo> EnumerateInterfaces() override {
+        return inner_.EnumerateInterfaces();
+    }
+    std::unique_ptr<HidDevice> Open(const std::string& path) override {
+        auto device = inner_.Open(path);
+        if (!device)
+            return nullptr;
+        return std::make_unique<Device>(*this, std::move(device));
+    }
+
+    std::vector<Command> WithCode(std::uint8_t code) const {
+        std::vector<Command> found;
+        for (const auto& command : commands)
+            if (command[0] == code)
+                found.push_back(command);
+        return found;
+    }
+    std::vector<std::uint8_t> Codes() const {
+        std::vector<std::uint8_t> codes;
+        for (const auto& command : commands)
+            codes.push_back(command[0]);
+        return codes;
+    }
+
+  private:
+    class Device final : public HidDevice {
+      public:
+        Device(CommandRecorder& owner, std::unique_ptr<HidDevice> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
+        std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
+        bool Write(std::span<const std::uint8_t> report) override {
+            Command command{};
+            for (std::size_t i = 1; i < report.size() && i <= command.size(); ++i)
+                command[i - 1] = report[i];
+            owner_.commands.push_back(command);
+            return inner_->Write(report);
+        }
+        HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
+            return inner_->Read(buffer, timeoutMs);
+        }
+
+      private:
+        CommandRecorder& owner_;
+        std::unique_ptr<HidDevice> inner_;
+    };
+
+    HidBackend& inner_;
+};
+
+// Keeps what the debugger shows, as the window's controls would.
+class TextWindow final : public DebuggerWindow {
+  public:
+    std::string dt, header, regs, stk;
+    std::vector<std::string> echoLines; // oldest first
+    int selectionStart = -1, selectionLength = -1;
+    double registerFontSize = 9.75;
+    bool monitorRunning = false;
+    int monitorStarts = 0, monitorStops = 0, shows = 0;
+
+    std::string ListingText() const override { return dt; }
+    void SetListingText(const std::string& text) override { dt = text; }
+    void SelectListing(int start, int length) override {
+        selectionStart = start;
+        selectionLength = length;
+    }
+    void SetHeader(const std::string& caption) override { header = caption; }
+    void SetRegisters(const std::string& text) override { regs = text; }
+    void SetRegisterFontSize(double points) override { registerFontSize = points; }
+    void SetStack(const std::string& text) override { stk = text; }
+    void AddEchoLine(const std::string& line) override { echoLines.push_back(line); }
+    void StopMonitor() override {
+        monitorRunning = false;
+        ++monitorStops;
+    }
+    void StartMonitor() override {
+        monitorRunning = true;
+        ++monitorStarts;
+    }
+    void ShowWindow() override { ++shows; }
+
+    // The echo box's text: newest line first, each ending with CR LF.
+    std::string EchoText() const {
+        std::string text;
+        for (auto line = echoLines.rbegin(); line != echoLines.rend(); ++line)
+            text += *line + "\r\n";
+        return text;
+    }
+    std::string SelectedListing() const {
+        if (selectionStart < 0)
+            return {};
+        return dt.substr(static_cast<std::size_t>(selectionStart),
+                         static_cast<std::size_t>(selectionLength));
+    }
+};
+
+inline std::string SourceLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const auto& line : lines)
+        text += line + "\r\n";
+    return text;
+}
+
+// What the debugger works with, apart from the board.
+struct DebuggerParts {
+    RecordingDialogs dialogs;
+    RecordingClock clock;
+    Assembler assembler{dialogs};
+    TextWindow window;
+
+    // Assembles the text; a failing assembly fails the test.
+    void AssembleText(const std::string& text) {
+        assembler.SourceText = text;
+        assembler.InitAssemblerTables();
+        bool ok = false;
+        try {
+            ok = assembler.AssembleSource();
+        } catch (const AssemblyAbandoned&) {
+        }
+        ASSERT_TRUE(ok) << (dialogs.shown.empty() ? "abandoned" : dialogs.shown.front().text);
+    }
+    void Assemble(const std::vector<std::string>& lines) { AssembleText(SourceLines(lines)); }
+};
+
+// The debugger on the simulated board.
+class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
+  protected:
+    SimulatedBoard board;
+    SimulatedBoardBackend boardBackend{board};
+    CommandRecorder recorder{boardBackend};
+    TargetLink link{recorder};
+    Debugger debugger{link, assembler, dialogs, clock};
+
+    SimulatedBoardTest() { debugger.AttachWindow(&window); }
+
+    // Assembles and takes the Run road up to the shown window.
+    void Load(const std::vector<std::string>& lines) {
+        Assemble(lines);
+        ASSERT_TRUE(debugger.ResetTarget());
+        ASSERT_TRUE(debugger.DownloadCode());
+        ASSERT_TRUE(debugger.PrepareStart());
+        debugger.NumberBase = 1;
+        debugger.RefreshDebugView();
+    }
+
+    // Ticks of the monitor timer until one handles nothing (at most limit).
+    void TickUntilQuiet(int limit = 1000) {
+        for (int tick = 0; tick < limit; ++tick) {
+            const auto before = handled;
+            debugger.MonitorTick();
+            if (handled == before)
+                return;
+        }
+    }
+    int handled = 0;
+    void CountEvents() {
+        debugger.EventObserver = [this](const std::array<std::uint8_t, 8>&) { ++handled; };
+    }
+};
+
+// The debugger on a scripted HID backend that answers from a list.
+class ScriptedBoardTest : public ::testing::Test, protected DebuggerParts {
+  protected:
+    static constexpr const char* kBoardPath = "/dev/hidraw-board";
+    ScriptedHidBackend backend;
+    TargetLink link{backend};
+    Debugger debugger{link, assembler, dialogs, clock};
+
+    ScriptedBoardTest() {
+        backend.AddBoard(kBoardPath);
+        link.FindTarget(); // open, as after the commands before
+        debugger.AttachWindow(&window);
+    }
+
+    void Answer(std::vector<std::uint8_t> replyBytes) {
+        replyBytes.resize(8, 0);
+        replyBytes.insert(replyBytes.begin(), 0); // report ID
+        backend.answers.push_back(ScriptedAnswer::Report(std::move(replyBytes)));
+    }
+    void TimeOut() { backend.answers.push_back(ScriptedAnswer::TimeOut()); }
+
+    // The commands written, bytes 1..8 each.
+    std::vector<Command> Commands() const {
+        std::vector<Command> commands;
+        for (const auto& report : backend.written) {
+            Command command{};
+            for (std::size_t i = 1; i < report.bytes.size() && i <= command.size(); ++i)
+                command[i - 1] = report.bytes[i];
+            commands.push_back(command);
+        }
+        return commands;
+    }
+};
+
+} // namespace voklink::testing
