@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -25,8 +26,11 @@ namespace {
 
 constexpr int kMonitorIntervalMs = 3;
 constexpr double kFontPoints = 9.75;
-constexpr int kRegisterColumns = 82; // an 81-character row fits; two word rows never share one
-constexpr int kRegisterRows = 8;     // seven history rows and a little air
+// Register rows are 81 characters. Lines of regs break after that many whatever the font size,
+// so the word rows, which come without line breaks, stand one under the other.
+constexpr int kRegisterRowLength = 81;
+constexpr int kRegisterColumns = 82;
+constexpr int kRegisterRows = 8; // seven history rows and a little air
 constexpr int kListingLines = 15;
 constexpr int kStackLines = 16;
 constexpr int kEchoColumns = 26;
@@ -70,26 +74,32 @@ QPlainTextEdit* TextBox(QWidget* parent, const char* name, bool vertical, bool h
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setUndoRedoEnabled(false);
     box->setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    box->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn
-                                                 : Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     // A horizontal scroll bar means long lines run on; without it they wrap at the edge.
     box->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
     return box;
 }
 
 // Outer size of a text box whose text area holds columns × lines of its font.
-QSize BoxSizeFor(const QPlainTextEdit* box, int columns, int lines) {
-    const QFontMetricsF metrics(box->font());
-    const double margin = box->document()->documentMargin();
+QSize BoxSizeFor(const QAbstractScrollArea* box, const QTextDocument* document, int columns,
+                 int lines) {
+    const QFontMetricsF metrics(document->defaultFont());
+    const double margin = document->documentMargin();
     const int frame = box->frameWidth();
+    // Laid-out lines stand whole pixels apart.
+    const double lineHeight = std::ceil(metrics.lineSpacing());
     double width = metrics.horizontalAdvance(QString(columns, QLatin1Char('0'))) + 2 * margin;
-    double height = metrics.lineSpacing() * lines + 2 * margin;
+    double height = lineHeight * lines + 2 * margin;
     if (box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         width += box->verticalScrollBar()->sizeHint().width();
     if (box->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
         height += box->horizontalScrollBar()->sizeHint().height();
     return {static_cast<int>(std::ceil(width)) + 2 * frame,
             static_cast<int>(std::ceil(height)) + 2 * frame};
+}
+
+QSize BoxSizeFor(const QPlainTextEdit* box, int columns, int lines) {
+    return BoxSizeFor(box, box->document(), columns, lines);
 }
 
 } // namespace
@@ -136,7 +146,17 @@ void deb::CreateControls() {
     header->setBackgroundRole(QPalette::Window);
     header->setAutoFillBackground(true);
 
-    regs = TextBox(this, "regs", true, false);
+    regs = new QTextEdit(this);
+    regs->setObjectName("regs");
+    regs->setFont(FixedPitchFont("Courier"));
+    regs->setReadOnly(true);
+    regs->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    regs->setUndoRedoEnabled(false);
+    regs->setAcceptRichText(false);
+    regs->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    regs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    regs->setLineWrapMode(QTextEdit::FixedColumnWidth);
+    regs->setLineWrapColumnOrWidth(kRegisterRowLength);
 
     num = new QGroupBox(this);
     num->setObjectName("num");
@@ -172,7 +192,7 @@ void deb::ArrangeControls() {
     header->setIndent(regs->frameWidth() + static_cast<int>(regs->document()->documentMargin()) -
                       header->frameWidth());
 
-    const QSize registers = BoxSizeFor(regs, kRegisterColumns, kRegisterRows);
+    const QSize registers = BoxSizeFor(regs, regs->document(), kRegisterColumns, kRegisterRows);
     regs->setMinimumWidth(registers.width());
     regs->setFixedHeight(registers.height());
 
@@ -195,6 +215,7 @@ void deb::ArrangeControls() {
     lower->addWidget(dt, 0, 1, 2, 1);
     lower->addWidget(stk, 0, 2, 2, 1);
     lower->setColumnStretch(1, 1);
+    lower->setRowStretch(1, 1);
 
     auto* window = new QVBoxLayout(this);
     window->setSpacing(kSpacing);

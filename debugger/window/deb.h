@@ -15,6 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QTextEdit;
 class QTimer;
 
 namespace voklink {
@@ -55,7 +56,7 @@ class deb final : public QWidget, public DebuggerWindow {
     QRadioButton* Hyperdeb = nullptr;
     QComboBox* chg = nullptr;
     QLabel* header = nullptr;
-    QPlainTextEdit* regs = nullptr;
+    QTextEdit* regs = nullptr;
     QGroupBox* num = nullptr;
     QRadioButton* hex = nullptr;
     QRadioButton* dec = nullptr;

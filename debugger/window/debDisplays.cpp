@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -33,9 +34,9 @@ void deb::SetListingText(const std::string& text) {
 
 void deb::SelectListing(int start, int length) {
     // One byte of the listing is one character in the box; only the CR LF breaks shrink.
-    const TextRange range = SourceToEditorRange(
-        listingText_, {static_cast<std::size_t>(std::max(start, 0)),
-                       static_cast<std::size_t>(std::max(length, 0))});
+    const TextRange range =
+        SourceToEditorRange(listingText_, {static_cast<std::size_t>(std::max(start, 0)),
+                                           static_cast<std::size_t>(std::max(length, 0))});
     QTextCursor cursor = dt->textCursor();
     cursor.setPosition(static_cast<int>(range.start));
     cursor.setPosition(static_cast<int>(range.start + range.length), QTextCursor::KeepAnchor);
