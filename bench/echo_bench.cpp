@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -97,15 +98,25 @@ struct EchoRig {
     }
 };
 
+// CPU time of this thread: the work itself, whatever else the machine is busy with.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // Times kLinesMeasured lines after `before` lines that are not timed.
 void MeasureLines(benchmark::State& state, int before) {
     double measuredSeconds = 0;
+    double threadSeconds = 0;
     for (auto _ : state) {
         auto rig = std::make_unique<EchoRig>();
         rig->AddLines(before);
+        const double threadStart = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         rig->AddLines(kLinesMeasured);
         const auto end = std::chrono::steady_clock::now();
+        threadSeconds += ThreadSeconds() - threadStart;
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         measuredSeconds += seconds;
@@ -115,6 +126,7 @@ void MeasureLines(benchmark::State& state, int before) {
     // Rate counters divide by the CPU time of the whole loop, setup included: compute it here.
     const double lines = static_cast<double>(state.iterations()) * kLinesMeasured;
     state.counters["us_per_line"] = lines > 0 ? measuredSeconds * 1e6 / lines : 0;
+    state.counters["thread_cpu_us_per_line"] = lines > 0 ? threadSeconds * 1e6 / lines : 0;
 }
 
 void BM_EchoFirstThousandLines(benchmark::State& state) {
