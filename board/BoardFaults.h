@@ -1,4 +1,5 @@
 // BoardFaults: the faults the simulated board can be told to show, for reliability tests.
+// Each is something a real board may do that the simulated one does not do by default.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,11 @@ struct BoardFaults {
     int lostReplies = 0; // the next n command replies are never sent
     int slowReplies = 0; // the next n replies come too late for the read that waits for them
     std::set<std::uint16_t> corruptQuickBlocks; // next quick write at these addresses
+    bool answerStepAndStop = false;             // CmdStep and CmdStop get an acknowledge
+    bool eventsBeforeReplies = false; // waiting events go out ahead of replies, without a poll
+    int commandsUntilUnplug = 0;      // 0: no unplug planned
+    bool waitOutTimeouts = false;     // with a clock, a read that gets nothing waits its time-out
+
     // A garbage report: an event code the host ignores, then a fixed pattern.
     static constexpr std::uint8_t kGarbageCode = 0x55;
     static constexpr std::uint8_t kGarbageData = 0xAA;

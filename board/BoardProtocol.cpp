@@ -58,22 +58,35 @@ void SimulatedBoard::ReceiveCommand(std::span<const std::uint8_t> command) {
     default:
         break; // unknown codes get no answer
     }
+    if (faults_.commandsUntilUnplug > 0 && --faults_.commandsUntilUnplug == 0)
+        Unplug();
 }
 
-// Stop halts and dumps the state, so the host shows what a change of registers did.
+// Stop halts and dumps the state, so the host shows what a change of registers did. It
+// ends a pause that lasts.
 void SimulatedBoard::Stop() {
     state_ = BoardState::Halted;
+    stepInPause_ = false;
+    programTime_ = NowMicroseconds();
     QueueDump();
+    if (faults_.answerStepAndStop)
+        Reply({kStepStopAcknowledge});
 }
 
 void SimulatedBoard::Run() {
+    if (state_ != BoardState::Running)
+        StartProgramTime();
+    stepInPause_ = false;
     state_ = BoardState::Running;
     Reply({kRunAcknowledge});
 }
 
+// The host answers a break with a step: that only acknowledges the break. Further requests
+// before the poll that carries the step out are the same step.
 void SimulatedBoard::RequestStep() {
-    // The host answers a break with a step: that only acknowledges the break.
     state_ = state_ == BoardState::AtBreak ? BoardState::Halted : BoardState::Stepping;
+    if (faults_.answerStepAndStop)
+        Reply({kStepStopAcknowledge});
 }
 
 void SimulatedBoard::WriteRam(std::span<const std::uint8_t> command) {

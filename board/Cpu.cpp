@@ -28,6 +28,7 @@ ExecutionStop Cpu::Step(Machine& machine) const {
     machine.nextAddress =
         static_cast<std::uint16_t>((address + instruction.length) & kRomAddressMask);
     machine.stop = ExecutionStop::None;
+    machine.waitMilliseconds = 0;
     if (HasHandler(instruction.slot))
         handlers_[instruction.slot](machine, instruction);
     else

@@ -37,7 +37,7 @@ struct Peripherals {
 // How the instruction just executed leaves the CPU.
 enum class ExecutionStop {
     None,  // go on with the next instruction
-    Yield, // a pause: end the slice of a running board
+    Yield, // a pause: waitMilliseconds tells how long
     Break, // the break instruction
     Fault, // an instruction that cannot be carried out: the board halts
 };
@@ -52,6 +52,7 @@ struct Machine {
     std::uint16_t instructionAddress = 0;
     std::uint16_t nextAddress = 0;
     ExecutionStop stop = ExecutionStop::None;
+    std::uint16_t waitMilliseconds = 0; // the wait of a pause or delay, with Yield
 };
 
 } // namespace voklink

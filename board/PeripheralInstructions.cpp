@@ -37,11 +37,12 @@ void State(Machine& machine, const DecodedInstruction& instruction) {
     SetZeroFrom(machine, value);
 }
 
-// The board has no clock: a pause adds its milliseconds to a counter and ends the slice of
-// instructions that a running board executes per poll.
+// A pause adds its milliseconds to the time counter and yields: without a clock the board
+// ends its slice there, with one it waits that long of its time.
 void Wait(Machine& machine, std::uint16_t milliseconds) {
     machine.peripherals.elapsedMilliseconds += milliseconds;
     machine.stop = ExecutionStop::Yield;
+    machine.waitMilliseconds = milliseconds;
 }
 
 void Pause(Machine& machine, const DecodedInstruction& instruction) {

@@ -1,5 +1,9 @@
-// SimulatedBoard: the board's states, its execution per poll, the reply buffer and faults.
+// SimulatedBoard: the board's reset, the buffer of reports for the host, reads, and faults.
 #include "board/SimulatedBoard.h"
+
+#include "platform/Clock.h"
+
+#include <vector>
 
 namespace voklink {
 
@@ -15,6 +19,8 @@ void SimulatedBoard::Reset() {
     machine_.peripherals = Peripherals{};
     pollOpen_ = false;
     slicesSinceDump_ = 0;
+    stepInPause_ = false;
+    programTime_ = NowMicroseconds();
     if (state_ != BoardState::Unplugged)
         state_ = BoardState::Halted;
 }
@@ -29,35 +35,71 @@ void SimulatedBoard::Reply(const BoardReport& report) {
         --faults_.lostReplies;
         return;
     }
-    bool slow = false;
+    PendingReply reply{report};
     if (faults_.slowReplies > 0) {
         --faults_.slowReplies;
-        slow = true;
+        reply.slow = true;
+        if (clock_ != nullptr)
+            reply.dueMilliseconds = clock_->NowMilliseconds() + kSlowReplyMilliseconds;
     }
-    replies_.push_back({report, slow});
+    replies_.push_back(reply);
 }
 
-SimulatedBoard::ReadOutcome SimulatedBoard::NextReport(BoardReport& report) {
+bool SimulatedBoard::TakeReport(BoardReport& report) {
+    if (faults_.eventsBeforeReplies) {
+        if (const auto event = machine_.events.Pop()) {
+            report = *event;
+            return true;
+        }
+    }
     if (!replies_.empty()) {
         PendingReply& next = replies_.front();
         if (next.slow) {
-            // Too late for this read; it is there for the next one unless the reader closes
-            // the device first.
-            next.slow = false;
-            return ReadOutcome::Nothing;
+            if (clock_ == nullptr) {
+                // Too late for this read; it is there for the next one unless the reader
+                // closes the device first.
+                next.slow = false;
+                return false;
+            }
+            if (clock_->NowMilliseconds() < next.dueMilliseconds)
+                return false;
         }
         report = next.report;
         replies_.pop_front();
-        return ReadOutcome::Report;
+        return true;
     }
     if (pollOpen_) {
         if (const auto event = machine_.events.Pop()) {
             report = *event;
-            return ReadOutcome::Report;
+            return true;
         }
     }
+    return false;
+}
+
+bool SimulatedBoard::WaitForReport(BoardReport& report, int timeoutMs) {
+    if (clock_ == nullptr || !faults_.waitOutTimeouts || timeoutMs <= 0)
+        return false;
+    if (!replies_.empty() && replies_.front().slow) {
+        const std::int64_t wait = replies_.front().dueMilliseconds - clock_->NowMilliseconds();
+        if (wait <= timeoutMs) {
+            clock_->Sleep(static_cast<int>(wait));
+            return TakeReport(report);
+        }
+    }
+    clock_->Sleep(timeoutMs);
+    return false;
+}
+
+SimulatedBoard::ReadOutcome SimulatedBoard::NextReport(BoardReport& report, int timeoutMs) {
+    if (TakeReport(report))
+        return ReadOutcome::Report;
+    const bool replyOnItsWay = !replies_.empty();
+    if (WaitForReport(report, timeoutMs))
+        return ReadOutcome::Report;
     // The host's series of reads after a poll ends with one that gets nothing.
-    pollOpen_ = false;
+    if (!replyOnItsWay)
+        pollOpen_ = false;
     return ReadOutcome::Nothing;
 }
 
@@ -65,7 +107,7 @@ void SimulatedBoard::DeviceClosed() {
     if (openDevices_ > 0)
         --openDevices_;
     if (openDevices_ == 0)
-        replies_.clear();
+        std::erase_if(replies_, [](const PendingReply& reply) { return !reply.keptOnClose; });
 }
 
 void SimulatedBoard::QueueDump() {
@@ -73,29 +115,8 @@ void SimulatedBoard::QueueDump() {
     slicesSinceDump_ = 0;
 }
 
-void SimulatedBoard::ExecuteStep() {
-    const ExecutionStop stop = cpu_.Step(machine_);
-    ++instructionsExecuted_;
-    QueueDump();
-    state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;
-}
-
-void SimulatedBoard::ExecuteSlice() {
-    if (machine_.events.Size() >= kEventsPerPoll)
-        return;
-    for (int executed = 0; executed < kInstructionsPerPoll; ++executed) {
-        const ExecutionStop stop = cpu_.Step(machine_);
-        ++instructionsExecuted_;
-        if (stop == ExecutionStop::Break || stop == ExecutionStop::Fault) {
-            QueueDump();
-            state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;
-            return;
-        }
-        if (stop == ExecutionStop::Yield || machine_.events.Size() >= kEventsPerPoll)
-            break;
-    }
-    if (machine_.events.Empty() || ++slicesSinceDump_ >= kSlicesPerDump)
-        QueueDump();
+void SimulatedBoard::QueueUnaskedReport(const BoardReport& report) {
+    replies_.push_back({report, false, 0, true});
 }
 
 void SimulatedBoard::InjectGarbageReports(int count) {
@@ -105,13 +126,37 @@ void SimulatedBoard::InjectGarbageReports(int count) {
         BoardReport garbage;
         garbage.fill(BoardFaults::kGarbageData);
         garbage[0] = BoardFaults::kGarbageCode;
-        replies_.push_back({garbage, false});
+        QueueUnaskedReport(garbage);
     }
+}
+
+void SimulatedBoard::LeaveStaleReports(int count) {
+    if (!IsPlugged() || count <= 0)
+        return;
+    BoardPorts ports = machine_.ports; // a dump clears the marks; these stay
+    EventQueue queue;
+    QueueFullDump(machine_.memory, ports, queue);
+    std::vector<BoardReport> dump;
+    while (const auto event = queue.Pop())
+        dump.push_back(*event);
+    // The tail of back-to-back dumps: the newest report is a port-mark event closing one.
+    const std::size_t first =
+        (dump.size() - static_cast<std::size_t>(count) % dump.size()) % dump.size();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+        QueueUnaskedReport(dump[(first + i) % dump.size()]);
+}
+
+void SimulatedBoard::UnplugAfterCommands(int count) {
+    if (count <= 0)
+        Unplug();
+    else
+        faults_.commandsUntilUnplug = count;
 }
 
 void SimulatedBoard::Unplug() {
     state_ = BoardState::Unplugged;
     replies_.clear();
+    faults_.commandsUntilUnplug = 0;
     Reset();
 }
 

@@ -15,6 +15,8 @@
 
 namespace voklink {
 
+class Clock;
+
 enum class BoardState : std::uint8_t {
     Halted = 0,   // stopped; a step request or run starts it
     Running = 1,  // executes a slice of instructions per poll
@@ -25,6 +27,7 @@ enum class BoardState : std::uint8_t {
 
 class SimulatedBoard {
   public:
+    // Without a clock a running board executes up to this many instructions per poll.
     static constexpr int kInstructionsPerPoll = 64;
     // A running board starts a slice only while fewer events than this wait to be read, and
     // ends the slice once this many are waiting: the host reads at most 15 per poll.
@@ -35,7 +38,20 @@ class SimulatedBoard {
     static constexpr int kSlicesPerDump = 8;
     static constexpr std::uint8_t kReadyReply = 0x81;
     static constexpr std::uint8_t kRunAcknowledge = 0x40;
+    // What CmdStep and CmdStop are answered with when the board is told to answer them.
+    static constexpr std::uint8_t kStepStopAcknowledge = 0x40;
     static constexpr std::uint8_t kFirmwareVersion = 0x01;
+
+    // --- time, when the board has a clock ---
+    // A running board executes this many instructions per second of its clock's time, and
+    // pause and delay wait their milliseconds of that time.
+    static constexpr int kInstructionsPerSecond = 4000;
+    static constexpr std::int64_t kMicrosecondsPerInstruction = 1000000 / kInstructionsPerSecond;
+    // A poll catches up with at most this much time since the slice before; a running
+    // program loses whatever time lies beyond.
+    static constexpr int kLongestSliceMilliseconds = 250;
+    // A delayed reply arrives this long after its command: later than the longest read waits.
+    static constexpr int kSlowReplyMilliseconds = 1500;
 
     SimulatedBoard();
 
@@ -43,9 +59,10 @@ class SimulatedBoard {
     // One command report without its report ID: command code, then bytes 2..8.
     void ReceiveCommand(std::span<const std::uint8_t> command);
     enum class ReadOutcome { Report, Nothing };
-    // The next input report for a read: a pending reply first, then (after a poll) one
-    // queued event. Nothing when neither is there, or when the next reply is a slow one.
-    ReadOutcome NextReport(BoardReport& report);
+    // The next input report for a read that waits up to timeoutMs: a pending reply first,
+    // then (after a poll) one queued event. Nothing when neither is there, or when the next
+    // reply is a slow one. Returns at once unless the board waits out time-outs.
+    ReadOutcome NextReport(BoardReport& report, int timeoutMs = 0);
     void DeviceOpened() { ++openDevices_; }
     // When the last open device closes, replies still buffered for it are dropped.
     void DeviceClosed();
@@ -59,6 +76,10 @@ class SimulatedBoard {
     const Peripherals& PeripheralState() const { return machine_.peripherals; }
     std::size_t PendingEvents() const { return machine_.events.Size(); }
     std::size_t PendingReplies() const { return replies_.size(); }
+    // The time the board keeps from now on; nullptr (the default): no clock, a running board
+    // executes a fixed slice per poll, as fast as the host polls. The clock must outlive the
+    // board or be taken away first.
+    void SetClock(Clock* clock);
     // Instructions executed since the board was created.
     std::uint64_t InstructionsExecuted() const { return instructionsExecuted_; }
     const Cpu& Processor() const { return cpu_; }
@@ -67,13 +88,29 @@ class SimulatedBoard {
     // What a reset does: RAM cleared, stack pointer 0xE0, pins low, events dropped, halted.
     void Reset();
 
-    // --- faults ---
+    // --- faults (docs/board.md lists them) ---
     void LoseReplies(int count = 1) { faults_.lostReplies += count; }
+    // Without a clock a delayed reply misses the read that waits for it and comes with the
+    // next one; with a clock it arrives kSlowReplyMilliseconds after its command.
     void DelayReplies(int count = 1) { faults_.slowReplies += count; }
     // The next quick ROM write at this address answers a wrong check byte and stores nothing.
     void CorruptQuickBlock(std::uint16_t address) { faults_.corruptQuickBlocks.insert(address); }
     // Reports nobody asked for, ahead of every later reply.
     void InjectGarbageReports(int count);
+    // The last count events of dumps of the present state, left in the board's outgoing
+    // buffer ahead of every later reply: neither a reset nor the host closing the device
+    // removes them, only reading them or a loss of power.
+    void LeaveStaleReports(int count);
+    // CmdStep and CmdStop are answered with kStepStopAcknowledge.
+    void AnswerStepAndStop(bool on = true) { faults_.answerStepAndStop = on; }
+    // Waiting events go out ahead of waiting replies, and without a poll.
+    void SendEventsBeforeReplies(bool on = true) { faults_.eventsBeforeReplies = on; }
+    // The board carries out count more commands and unplugs right after the last of them,
+    // whose reply is lost with the power. 0 unplugs at once.
+    void UnplugAfterCommands(int count);
+    // With a clock, a read that gets nothing waits its whole time-out on the clock (and a
+    // slow reply due within it arrives when it is due). No effect without a clock.
+    void WaitOutTimeouts(bool on = true) { faults_.waitOutTimeouts = on; }
     // Unplugging loses power: RAM, pins, events and buffered replies are gone, ROM stays.
     void Unplug();
     void PlugIn();
@@ -82,6 +119,8 @@ class SimulatedBoard {
     struct PendingReply {
         BoardReport report;
         bool slow = false;
+        std::int64_t dueMilliseconds = 0; // with a clock: when a slow reply arrives
+        bool keptOnClose = false;         // in the board's own buffer, not the host's
     };
 
     // Command handlers (BoardProtocol.cpp).
@@ -98,9 +137,21 @@ class SimulatedBoard {
     void WriteRomQuick(std::span<const std::uint8_t> command);
 
     void Reply(const BoardReport& report);
+    // A report that answers no command; it stays in the board's buffer when the host closes.
+    void QueueUnaskedReport(const BoardReport& report);
+    // A report ready for the read now, if any; without waiting.
+    bool TakeReport(BoardReport& report);
+    // With a clock and the time-outs waited out: waits for a slow reply due within the
+    // time-out, or the whole time-out. True when the reply arrived.
+    bool WaitForReport(BoardReport& report, int timeoutMs);
     void QueueDump();
+
+    // Execution per poll (BoardExecution.cpp).
     void ExecuteStep();
     void ExecuteSlice();
+    std::int64_t NowMicroseconds() const;
+    // A run (re)starts the board's time from now, or from the end of a pause still lasting.
+    void StartProgramTime();
 
     Cpu cpu_;
     Machine machine_;
@@ -111,6 +162,12 @@ class SimulatedBoard {
     std::uint64_t instructionsExecuted_ = 0;
     int slicesSinceDump_ = 0;
     BoardFaults faults_;
+    Clock* clock_ = nullptr;
+    // With a clock: the board time (µs of the clock) at which the program's next instruction
+    // starts; later than now while a pause lasts.
+    std::int64_t programTime_ = 0;
+    // With a clock: a stepped pause or delay lasts; the step's dump comes when it ends.
+    bool stepInPause_ = false;
 };
 
 } // namespace voklink

@@ -1,5 +1,5 @@
-// SimulatedBoardBackend: the HID device over the simulated board. Reads never wait: a reply
-// that is there comes at once, and no reply is a time-out at once.
+// SimulatedBoardBackend: the HID device over the simulated board. A report that is there
+// comes at once; no report is a time-out at once, unless the board waits out time-outs.
 #include "board/SimulatedBoardBackend.h"
 
 #include <algorithm>
@@ -21,11 +21,11 @@ class SimulatedBoardDevice : public HidDevice {
     }
 
     /* Input report: @0 report ID 0; @1..8 reply bytes 1..8. */
-    HidReadResult Read(std::span<std::uint8_t> buffer, int) override {
+    HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
         if (!board_.IsPlugged())
             return {HidReadStatus::Error, 0};
         BoardReport report{};
-        if (board_.NextReport(report) == SimulatedBoard::ReadOutcome::Nothing)
+        if (board_.NextReport(report, timeoutMs) == SimulatedBoard::ReadOutcome::Nothing)
             return {HidReadStatus::TimedOut, 0};
         std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
         const std::size_t length = std::min<std::size_t>(buffer.size(), 1 + report.size());

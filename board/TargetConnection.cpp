@@ -5,9 +5,13 @@
 
 namespace voklink {
 
-TargetConnection::TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> usbBackend)
+TargetConnection::TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> usbBackend,
+                                   std::unique_ptr<Clock> boardClock)
     : kind_(kind),
-      usbBackend_(usbBackend ? std::move(usbBackend) : std::make_unique<HidapiBackend>()) {}
+      usbBackend_(usbBackend ? std::move(usbBackend) : std::make_unique<HidapiBackend>()),
+      boardClock_(boardClock ? std::move(boardClock) : std::make_unique<SystemClock>()) {
+    board_.SetClock(boardClock_.get());
+}
 
 TargetConnection::~TargetConnection() = default;
 

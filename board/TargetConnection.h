@@ -6,6 +6,7 @@
 #include "board/SimulatedBoardBackend.h"
 #include "link/HidBackend.h"
 #include "link/TargetLink.h"
+#include "platform/Clock.h"
 
 #include <memory>
 
@@ -15,8 +16,10 @@ enum class TargetKind { UsbBoard, SimulatedBoard };
 
 class TargetConnection {
   public:
-    // usbBackend: the real HID access; nullptr makes a HidapiBackend.
-    explicit TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> usbBackend = nullptr);
+    // usbBackend: the real HID access; nullptr makes a HidapiBackend. boardClock: the time
+    // the simulated board keeps; nullptr makes a SystemClock, so it runs in real time.
+    explicit TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> usbBackend = nullptr,
+                              std::unique_ptr<Clock> boardClock = nullptr);
     ~TargetConnection();
     TargetConnection(const TargetConnection&) = delete;
     TargetConnection& operator=(const TargetConnection&) = delete;
@@ -45,6 +48,7 @@ class TargetConnection {
 
     TargetKind kind_;
     std::unique_ptr<HidBackend> usbBackend_;
+    std::unique_ptr<Clock> boardClock_;
     SimulatedBoard board_;
     SimulatedBoardBackend boardBackend_{board_};
     ChosenBackend chosenBackend_{*this};

@@ -1,6 +1,9 @@
 #include "board/TargetConnection.h"
 #include "app/CommandLine.h"
+#include "assembler/Assembler.h"
 #include "link/ScriptedHidBackend.h"
+#include "support/RecordingClock.h"
+#include "support/RecordingDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +52,26 @@ TEST_F(TargetConnectionTest, SwitchingLetsGoOfTheOpenBoardAndUsesTheOther) {
     connection.Link().SendCommand(CmdStep);
     EXPECT_EQ(usb_->written.size(), 2u);
     EXPECT_EQ(connection.Link().DevicePathName(), "/dev/hidraw3");
+}
+
+TEST_F(TargetConnectionTest, TheSimulatedBoardRunsOnTheConnectionsClock) {
+    auto ownedClock = std::make_unique<testing::RecordingClock>();
+    testing::RecordingClock& clock = *ownedClock;
+    TargetConnection connection(TargetKind::SimulatedBoard, std::make_unique<ScriptedHidBackend>(),
+                                std::move(ownedClock));
+    testing::RecordingDialogs dialogs;
+    Assembler assembler(dialogs);
+    assembler.SourceText = "loop: inc W1\r\njmp loop\r\nEND\r\n";
+    assembler.InitAssemblerTables();
+    ASSERT_TRUE(assembler.AssembleSource());
+    connection.Simulator().LoadRom(assembler.CodeImage);
+
+    TargetLink& link = connection.Link();
+    link.SendCommand(CmdRun);
+    link.ReadReply();
+    clock.Advance(10);
+    link.SendCommand(CmdPoll);
+    EXPECT_EQ(connection.Simulator().InstructionsExecuted(), 40u) << "10 ms at 4000 a second";
 }
 
 TEST_F(TargetConnectionTest, UsbWithoutBoardSendsNothing) {
