@@ -1,4 +1,4 @@
-// Dumps, steps, breaks and running slices as the host's monitor loop sees them.
+// Dumps, steps, breaks and running slices as the debugger's monitor loop receives them.
 #include "BoardHarness.h"
 
 namespace voklink::testing {
@@ -46,65 +46,17 @@ TEST_F(BoardDumpTest, AStepDumpsRamStatusAndPortsInThatOrder) {
         << "only the pin changed since the last dump";
 }
 
-// The host's copy of the board, filled from events by the debugger's rules.
-struct HostCopy {
-    std::array<std::uint8_t, 8> statusBytes{};
-    std::array<std::uint8_t, 128> ramImage{};
-    std::array<std::uint8_t, 8> portLevels{};
-    std::array<std::uint8_t, 8> portMarks{};
-    int snapshots = 0;
-
-    void Take(const BoardReport& event) {
-        const std::uint8_t code = event[0];
-        auto copy = [&](auto& target, std::size_t from) {
-            for (std::size_t i = 0; i < 7; ++i)
-                target[from + i] = event[1 + i];
-        };
-        if (code == EventStatus)
-            copy(statusBytes, 0);
-        else if (code == EventPortLevels)
-            copy(portLevels, 0);
-        else if (code == EventPortMarks) {
-            copy(portMarks, 0);
-            ++snapshots;
-        } else if (code >= 0x80 && code <= 0xCD)
-            copy(ramImage, code - 0x80u);
-    }
-};
-
-TEST_F(BoardDumpTest, EveryDumpRebuildsTheHostsCopyOfTheBoard) {
-    harness.LoadText(ReadExample("counter.vok"));
-    HostCopy host;
-    for (int step = 0; step < 12; ++step) {
-        // A step that also sends a debug event needs a second tick for the last of its 16.
-        for (const auto& event : harness.Step())
-            host.Take(event);
-        for (const auto& event : harness.Poll())
-            host.Take(event);
-        ASSERT_EQ(host.snapshots, step + 1);
-        const BoardMemory& memory = board.Memory();
-        EXPECT_EQ(host.statusBytes[0] << 8 | host.statusBytes[1], memory.ProgramCounter());
-        EXPECT_EQ(host.statusBytes[2], memory.StackPointer());
-        EXPECT_EQ((host.statusBytes[3] & 1) != 0, memory.Carry());
-        EXPECT_EQ((host.statusBytes[3] & 4) != 0, memory.Zero());
-        for (int i = 0; i < 84; ++i)
-            ASSERT_EQ(host.ramImage[i], memory.Ram(static_cast<std::uint8_t>(0xA0 + i))) << i;
-        EXPECT_EQ(host.ramImage[5], memory.ByteRegister(5)) << "counter";
-    }
-    EXPECT_EQ(board.Memory().ByteRegister(5), 2) << "two rounds of the loop";
-}
-
-TEST_F(BoardDumpTest, TheHostReadsAtMostFifteenAndTheRestWaits) {
+TEST_F(BoardDumpTest, ATickReadsAtMostFifteenAndTheRestWaits) {
     harness.Load({"break", "END"});
-    harness.link.SendCommand(CmdRun);
-    harness.link.ReadReply();
-    const auto first = harness.Poll();
+    harness.debugger.RunProgram();
+    const auto first = harness.Tick();
     ASSERT_EQ(first.size(), 15u);
     EXPECT_EQ(first[0][0], EventBreak);
-    const auto second = harness.Poll();
+    EXPECT_EQ(board.PendingEvents(), 1u);
+    const auto second = harness.Tick();
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0][0], EventPortMarks);
-    EXPECT_TRUE(harness.Poll().empty());
+    EXPECT_TRUE(harness.Tick().empty());
 }
 
 TEST_F(BoardDumpTest, TheStepAnsweringABreakExecutesNothing) {
@@ -123,21 +75,24 @@ TEST_F(BoardDumpTest, TheStepAnsweringABreakExecutesNothing) {
 
 TEST_F(BoardDumpTest, SteppingOntoABreakDumpsOnce) {
     harness.Load({"break", "END"});
-    harness.link.SendCommand(CmdStep);
-    const auto events = harness.Poll(20);
+    auto events = harness.Step();
+    EXPECT_EQ(board.State(), BoardState::Halted) << "the break answered within the tick";
+    const auto rest = harness.Tick();
+    events.insert(events.end(), rest.begin(), rest.end());
     ASSERT_EQ(events.size(), kDumpEventCount + 1);
     EXPECT_EQ(events[0][0], EventBreak);
-    EXPECT_EQ(board.State(), BoardState::AtBreak);
+    EXPECT_EQ(events.back()[0], EventPortMarks);
+    EXPECT_TRUE(harness.Tick().empty()) << "the answering step executes nothing, dumps nothing";
+    EXPECT_EQ(board.Memory().ProgramCounter(), 1);
 }
 
 TEST_F(BoardDumpTest, RunningReportsEveryEventInOrderWithABoundedBacklog) {
     harness.Load({"clr B1", "loop: debug B1", "inc B1", "jmp loop", "END"});
-    harness.link.SendCommand(CmdRun);
-    harness.link.ReadReply();
+    harness.debugger.RunProgram();
     int expected = 0;
     int dumps = 0;
     for (int tick = 0; tick < 40; ++tick) {
-        const auto events = harness.Poll();
+        const auto events = harness.Tick();
         EXPECT_EQ(events.size(), 15u) << "every tick is filled";
         for (const auto& event : events) {
             if (event[0] == EventPortMarks)
@@ -155,10 +110,9 @@ TEST_F(BoardDumpTest, RunningReportsEveryEventInOrderWithABoundedBacklog) {
 
 TEST_F(BoardDumpTest, APauseEndsTheSliceOfAPoll) {
     harness.Load({"loop: toggle 0", "pause 100", "jmp loop", "END"});
-    harness.link.SendCommand(CmdRun);
-    harness.link.ReadReply();
+    harness.debugger.RunProgram();
     for (int tick = 1; tick <= 3; ++tick) {
-        harness.Poll();
+        harness.Tick();
         EXPECT_EQ(board.Ports().Level(0), tick % 2 == 1) << tick;
     }
     EXPECT_EQ(board.PeripheralState().elapsedMilliseconds, 300u);
@@ -166,25 +120,23 @@ TEST_F(BoardDumpTest, APauseEndsTheSliceOfAPoll) {
 
 TEST_F(BoardDumpTest, StepWhileRunningStopsAfterOneMoreInstruction) {
     harness.Load({"loop: inc B1", "jmp loop", "END"});
-    harness.link.SendCommand(CmdRun);
-    harness.link.ReadReply();
-    harness.Poll();
+    harness.debugger.RunProgram();
+    harness.Tick();
     const std::uint8_t counted = board.Memory().ByteRegister(1);
     const auto events = harness.Step();
     EXPECT_EQ(events.size(), kDumpEventCount);
     EXPECT_EQ(board.State(), BoardState::Halted);
     EXPECT_LE(board.Memory().ByteRegister(1), counted + 1);
-    EXPECT_TRUE(harness.Poll().empty()) << "halted: nothing more";
+    EXPECT_TRUE(harness.Tick().empty()) << "halted: nothing more";
 }
 
 TEST_F(BoardDumpTest, StopHaltsAndDumps) {
     harness.Load({"loop: inc B1", "jmp loop", "END"});
-    harness.link.SendCommand(CmdRun);
-    harness.link.ReadReply();
-    harness.Poll();
+    harness.debugger.RunProgram();
+    harness.Tick();
     harness.link.SendCommand(CmdStop);
     EXPECT_EQ(board.State(), BoardState::Halted);
-    const auto events = harness.Poll();
+    const auto events = harness.Tick();
     ASSERT_EQ(events.size(), kDumpEventCount);
     EXPECT_EQ(events[0][2], board.Memory().ByteRegister(1));
 }

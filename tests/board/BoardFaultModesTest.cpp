@@ -105,7 +105,7 @@ TEST(AnsweredStepAndStop, TheCommandsThatExpectNoReplyGetAnAcknowledgeWhenAnswer
         harness.link.SendCommand(c.command);
         EXPECT_EQ(harness.link.PollReply(), c.answered);
         EXPECT_EQ(ReplyBytes(harness.link), (c.answered ? BoardReport{0x40} : BoardReport{}));
-        const auto dump = harness.Poll();
+        const auto dump = harness.Tick();
         EXPECT_EQ(dump.size(), kDumpEventCount) << "the command still did its work";
         EXPECT_EQ(harness.board.State(), BoardState::Halted);
     }
@@ -125,7 +125,8 @@ TEST_F(BoardFaultModesTest, AnsweredStepThatAcknowledgesABreakIsAnsweredToo) {
     harness.Load({"break", "inc B1", "END"});
     link.SendCommand(CmdRun);
     link.ReadReply();
-    harness.Poll();
+    link.SendCommand(CmdPoll);
+    CodesUntilSilence(link, 15); // the break left unanswered
     ASSERT_EQ(board.State(), BoardState::AtBreak);
     board.AnswerStepAndStop();
     link.SendCommand(CmdStep);
@@ -155,7 +156,8 @@ TEST_F(BoardFaultModesTest, EventsTheMonitorLeftUnreadComeBeforeARegisterChanges
     board.SendEventsBeforeReplies();
     link.SendCommand(CmdRun);
     link.ReadReply();
-    harness.Poll(3); // the tick ends early: events stay behind
+    link.SendCommand(CmdPoll);
+    CodesUntilSilence(link, 3); // the tick ends early: events stay behind
     ASSERT_GT(board.PendingEvents(), 0u);
     link.SendCommand(CmdWriteRam, 0xA5, 0, 0x77);
     link.ReadReply();
@@ -245,7 +247,8 @@ TEST_F(BoardFaultModesTest, ReadsThatGetNothingWaitTheirTimeOutOnTheClockWhenTol
          true,
          [](BoardHarness& h) {
              h.link.SendCommand(CmdStop);
-             h.Poll(16);
+             h.link.SendCommand(CmdPoll);
+             CodesUntilSilence(h.link, 16);
          },
          {100}},
         {"not told",

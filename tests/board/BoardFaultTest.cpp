@@ -1,4 +1,5 @@
-// The faults the simulated board injects, and how the link and the host's sequences meet them.
+// The faults the simulated board injects, and how the link and the debugger's sequences meet
+// them.
 #include "BoardHarness.h"
 
 namespace voklink::testing {
@@ -26,28 +27,25 @@ TEST_F(BoardFaultTest, ALostReplyLeavesZerosAndTheLinkRecovers) {
 TEST_F(BoardFaultTest, AWrongCheckByteFailsThatBlockOnceAndStoresNothing) {
     harness.Assemble(SourceFromLines({"mov B1, 1", "mov B2, 2", "mov B3, 3", "END"}));
     board.CorruptQuickBlock(4);
-    EXPECT_FALSE(harness.Download());
+    EXPECT_FALSE(harness.debugger.QuickDownload());
     EXPECT_EQ(board.Memory().Rom(0), 0x00);
     EXPECT_EQ(board.Memory().Rom(1), 0x01) << "the block before went in";
     EXPECT_EQ(board.Memory().Rom(4), 0x00) << "the corrupt block did not";
 
-    EXPECT_TRUE(harness.Download()) << "the fault hits one block once";
+    EXPECT_TRUE(harness.debugger.QuickDownload()) << "the fault hits one block once";
     EXPECT_EQ(board.Memory().Rom(4), 0x02);
 }
 
 TEST_F(BoardFaultTest, TheByteWiseFallbackWritesAroundACorruptBlock) {
     harness.Assemble(SourceFromLines({"mov W1, 0x1234", "break", "END"}));
     board.CorruptQuickBlock(0);
-    EXPECT_FALSE(harness.Download());
+    EXPECT_TRUE(harness.debugger.DownloadCode());
+    // mov W1, 0x1234 is 20 01 12 34: check byte 07, inverted F8.
+    EXPECT_EQ(harness.dialogs.Texts(),
+              (std::vector<std::string>{"quick communikations error 0000:20 <> F8"}));
     const auto& image = harness.assembler.CodeImage;
-    for (int a = 0; a <= harness.assembler.LocationCounter; ++a) {
-        link.SendCommand(CmdWriteRom, static_cast<std::uint8_t>(a), 0, image[a]);
-        link.ReadReply();
-        EXPECT_EQ(link.ReplyBuffer()[1], image[a]);
-        link.SendCommand(CmdReadRom, static_cast<std::uint8_t>(a), 0);
-        ASSERT_TRUE(link.PollReply());
-        EXPECT_EQ(link.ReplyBuffer()[1], image[a]);
-    }
+    for (int a = 0; a <= harness.assembler.LocationCounter; ++a)
+        EXPECT_EQ(board.Memory().Rom(static_cast<std::uint16_t>(a)), image[a]) << a;
 }
 
 TEST_F(BoardFaultTest, ASlowReplyTimesOutAndIsDroppedWithTheClosedDevice) {
@@ -88,9 +86,9 @@ TEST_F(BoardFaultTest, GarbageReportsComeBeforeTheReadyReply) {
     EXPECT_EQ(link.ReplyBuffer()[1], 0x81);
 }
 
-TEST_F(BoardFaultTest, TheHostResetSurvivesGarbage) {
+TEST_F(BoardFaultTest, TheDebuggersResetSurvivesGarbage) {
     board.InjectGarbageReports(10);
-    EXPECT_TRUE(harness.Reset());
+    EXPECT_TRUE(harness.debugger.ResetTarget());
 }
 
 TEST_F(BoardFaultTest, AnUnpluggedBoardIsAbsentAndItsOpenDeviceFails) {
@@ -112,7 +110,7 @@ TEST_F(BoardFaultTest, AnUnpluggedBoardIsAbsentAndItsOpenDeviceFails) {
     link.ReadReply();
     EXPECT_FALSE(link.DeviceFound());
     EXPECT_EQ(ReplyBytes(link), BoardReport{});
-    EXPECT_FALSE(harness.Reset());
+    EXPECT_FALSE(harness.debugger.ResetTarget());
 }
 
 TEST_F(BoardFaultTest, PluggedInAgainTheBoardIsFoundWithItsRomAndFreshRam) {
@@ -125,7 +123,7 @@ TEST_F(BoardFaultTest, PluggedInAgainTheBoardIsFoundWithItsRomAndFreshRam) {
 
     board.PlugIn();
     EXPECT_EQ(board.State(), BoardState::Halted);
-    EXPECT_TRUE(harness.Reset());
+    EXPECT_TRUE(harness.debugger.ResetTarget());
     EXPECT_TRUE(link.DeviceFound());
     link.SendCommand(CmdReadRom, 0, 0);
     ASSERT_TRUE(link.PollReply());

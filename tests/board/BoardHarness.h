@@ -1,11 +1,15 @@
 // BoardHarness: a simulated board behind a real TargetLink, with an assembler to build the
-// programs it runs, and the host's command sequences for reset, download and polling.
+// programs it runs and the product's Debugger (without a window) to reset, load, run, step
+// and poll it; every debug event the debugger handles is kept for the test.
 #pragma once
 
 #include "assembler/Assembler.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
+#include "debugger/Debugger.h"
+#include "link/CommandCodes.h"
 #include "link/TargetLink.h"
+#include "support/RecordingClock.h"
 #include "support/RecordingDialogs.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +51,13 @@ class BoardHarness {
     SimulatedBoardBackend backend{board};
     TargetLink link{backend};
     RecordingDialogs dialogs;
+    RecordingClock clock;
     Assembler assembler{dialogs};
+    Debugger debugger{link, assembler, dialogs, clock};
+
+    BoardHarness() {
+        debugger.EventObserver = [this](const BoardReport& event) { handled_.push_back(event); };
+    }
 
     // Assembles the text; a failing assembly fails the test with its messages.
     void Assemble(const std::string& text) {
@@ -61,96 +71,56 @@ class BoardHarness {
         ASSERT_TRUE(ok) << (dialogs.shown.empty() ? "abandoned" : dialogs.shown.front().text);
     }
 
-    // The host's reset: drop a pending report, step, reset, then the ready reply.
-    bool Reset() {
-        link.PollReply();
-        link.SendCommand(CmdStep);
-        link.SendCommand(CmdReset);
-        for (int i = 0; i < 35; ++i) {
-            if (!link.PollReply())
-                return false;
-            if (link.ReplyBuffer()[1] == 0x81 || link.ReplyBuffer()[1] == 0x82)
-                return true;
-        }
-        return false;
-    }
-
-    // Quick blocks over 0..LocationCounter, each confirmed by its check byte.
-    bool Download() {
-        const auto& image = assembler.CodeImage;
-        auto cell = [&](std::int32_t address) -> std::uint8_t {
-            return address < Assembler::kImageCells ? image[static_cast<std::size_t>(address)] : 0;
-        };
-        for (std::int32_t a = 0; a <= assembler.LocationCounter; a += 4) {
-            link.SendCommand(CmdWriteRomQuick, static_cast<std::uint8_t>(a & 0xFF),
-                             static_cast<std::uint8_t>(a >> 8), cell(a), cell(a + 1), cell(a + 2),
-                             cell(a + 3), cell(a + 4));
-            link.ReadReply();
-            const std::uint8_t check = static_cast<std::uint8_t>(
-                cell(a) ^ cell(a + 1) ^ cell(a + 2) ^ cell(a + 3) ^ (a & 0xFF) ^ (a >> 8));
-            if (link.ReplyBuffer()[1] != check)
-                return false;
-        }
-        return true;
-    }
-
-    // The host's start preparation: PC 0, SP 0xE0, control byte cleared.
-    bool PrepareStart() {
-        link.SendCommand(CmdWriteRam, 0x40, 0, 0);
-        link.ReadReply();
-        link.SendCommand(CmdWriteRam, 0x41, 0, 0);
-        link.ReadReply();
-        link.SendCommand(CmdWriteRam, 0x42, 0, 0xE0);
-        link.ReadReply();
-        if (link.ReplyBuffer()[1] != 0xE0)
-            return false;
-        link.SendCommand(CmdWriteRam, 0x44, 0, 0);
-        link.ReadReply();
-        return true;
-    }
-
-    // Assembles, resets, downloads and prepares the start, as the Run command does.
+    // Assembles, then the Run command's reset, download and start preparation.
     void LoadText(const std::string& text) {
         Assemble(text);
-        ASSERT_TRUE(Reset());
-        ASSERT_TRUE(Download());
-        ASSERT_TRUE(PrepareStart());
+        ASSERT_TRUE(debugger.ResetTarget());
+        ASSERT_TRUE(debugger.DownloadCode());
+        ASSERT_TRUE(debugger.PrepareStart());
     }
     void Load(const std::vector<std::string>& lines) { LoadText(SourceFromLines(lines)); }
 
-    // One timer tick of the host: a poll and up to maxReads event reads.
-    std::vector<BoardReport> Poll(int maxReads = 15) {
-        std::vector<BoardReport> events;
-        link.SendCommand(CmdPoll);
-        for (int i = 0; i < maxReads && link.PollReply(); ++i)
-            events.push_back(ReplyBytes(link));
-        return events;
+    // One tick of the debugger's monitor timer: the events it handled (at most 15).
+    std::vector<BoardReport> Tick() {
+        handled_.clear();
+        debugger.MonitorTick();
+        return handled_;
     }
 
-    // A step and the tick that fetches its dump.
+    // Ticks until one handles nothing (at most limit); the number of events handled.
+    std::size_t TickUntilQuiet(int limit = 1000) {
+        std::size_t total = 0;
+        for (int tick = 0; tick < limit; ++tick) {
+            const std::size_t count = Tick().size();
+            total += count;
+            if (count == 0)
+                break;
+        }
+        return total;
+    }
+
+    // The debugger's step and the tick that fetches its dump.
     std::vector<BoardReport> Step() {
-        link.SendCommand(CmdStep);
-        return Poll();
+        debugger.StepProgram();
+        return Tick();
     }
 
-    // Run, then ticks until the board stops running (or maxPolls ticks), answering a break
-    // with a step as the host does. All events in order of arrival.
-    std::vector<BoardReport> RunToStop(int maxPolls = 200) {
-        link.SendCommand(CmdRun);
-        link.ReadReply();
+    // The debugger's run, then ticks until the board has stopped and a tick brings nothing
+    // (at most maxTicks); the debugger answers a break with a step. All events in order.
+    std::vector<BoardReport> RunToStop(int maxTicks = 200) {
+        debugger.RunProgram();
         std::vector<BoardReport> all;
-        for (int tick = 0; tick < maxPolls; ++tick) {
-            const auto events = Poll();
-            for (const auto& event : events) {
-                if (event[0] == EventBreak)
-                    link.SendCommand(CmdStep);
-            }
+        for (int tick = 0; tick < maxTicks; ++tick) {
+            const auto events = Tick();
             all.insert(all.end(), events.begin(), events.end());
             if (board.State() != BoardState::Running && events.empty())
                 break;
         }
         return all;
     }
+
+  private:
+    std::vector<BoardReport> handled_;
 };
 
 // The events of a kind, in order.

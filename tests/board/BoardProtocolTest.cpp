@@ -48,9 +48,9 @@ TEST_F(BoardProtocolTest, ResetAnswersReadyAndClearsTheState) {
     EXPECT_EQ(board.Memory().Rom(1), 0x34) << "ROM survives a reset";
 }
 
-TEST_F(BoardProtocolTest, TheHostResetSequenceExecutesNothing) {
+TEST_F(BoardProtocolTest, TheDebuggersResetExecutesNothing) {
     board.LoadRom(std::vector<std::uint8_t>{0xA0, 0x05}); // high 5
-    EXPECT_TRUE(harness.Reset());
+    EXPECT_TRUE(harness.debugger.ResetTarget()) << "its step before the reset runs nothing";
     EXPECT_FALSE(board.Ports().Level(5));
     EXPECT_EQ(board.Memory().ProgramCounter(), 0);
     EXPECT_EQ(board.PendingEvents(), 0u);
@@ -168,7 +168,7 @@ TEST_F(BoardProtocolTest, EventsWaitForAPollAndRepliesComeFirst) {
 TEST_F(BoardProtocolTest, StartPreparationIsConfirmed) {
     board.Memory().SetProgramCounter(0x0456);
     board.Memory().SetRam(0x44, 0xFF);
-    EXPECT_TRUE(harness.PrepareStart());
+    EXPECT_TRUE(harness.debugger.PrepareStart());
     EXPECT_EQ(board.Memory().ProgramCounter(), 0);
     EXPECT_EQ(board.Memory().StackPointer(), 0xE0);
     EXPECT_EQ(board.Memory().Ram(0x44), 0);
@@ -219,7 +219,7 @@ TEST_F(BoardProtocolTest, ClosingTheDeviceDropsRepliesButKeepsEvents) {
     }
     EXPECT_EQ(board.PendingReplies(), 0u);
     EXPECT_EQ(board.PendingEvents(), kDumpEventCount);
-    EXPECT_EQ(harness.Poll().size(), kDumpEventCount);
+    EXPECT_EQ(harness.Tick().size(), kDumpEventCount);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The simulated board against reports and programs nobody should send: malformed command
 // reports, reads into odd buffers, random code, code across the end of ROM. It keeps
 // answering and stays within its memory.
-#include "ScriptedHost.h"
+#include "BoardHarness.h"
+#include "MemoryWindowScript.h"
 
 #include <random>
 
@@ -46,24 +47,25 @@ TEST(BoardRobustnessTest, MalformedReportsAndOddBuffersLeaveTheBoardAnswering) {
 TEST(BoardRobustnessTest, RandomCodeRunsStepsAndStopsWithoutLeavingItsMemory) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         BoardHarness harness;
-        ScriptedHost host{harness};
+        MemoryWindowScript memoryWindow{harness.link, harness.assembler, harness.dialogs,
+                                        harness.clock};
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> byte(0, 255);
         std::vector<std::uint8_t> code(kBoardRomSize);
         for (auto& value : code)
             value = static_cast<std::uint8_t>(byte(random));
         harness.board.LoadRom(code);
-        ASSERT_TRUE(host.ResetTarget());
-        ASSERT_TRUE(host.PrepareStart());
+        ASSERT_TRUE(harness.debugger.ResetTarget());
+        ASSERT_TRUE(harness.debugger.PrepareStart());
         for (int step = 0; step < 5; ++step) {
-            host.StepButton();
-            host.TickUntilQuiet(4);
+            harness.debugger.StepProgram();
+            harness.TickUntilQuiet(4);
         }
-        host.RunButton();
+        harness.debugger.RunProgram();
         for (int tick = 0; tick < 200; ++tick)
-            host.Tick();
-        host.StopButton();
-        host.TickUntilQuiet();
+            harness.Tick();
+        memoryWindow.StopButton();
+        harness.TickUntilQuiet();
         EXPECT_NE(harness.board.State(), BoardState::Running) << seed;
         EXPECT_EQ(harness.board.PendingEvents(), 0u) << seed;
     }
@@ -71,47 +73,45 @@ TEST(BoardRobustnessTest, RandomCodeRunsStepsAndStopsWithoutLeavingItsMemory) {
 
 TEST(BoardRobustnessTest, CodeRunsAcrossTheEndOfRomIntoItsStart) {
     BoardHarness harness;
-    ScriptedHost host{harness};
     // inc B5 is 40 05: its first byte in the last ROM cell, its second in the first.
-    harness.Assemble(SourceFromLines({"db 5", "org 2047", "db 0x40", "END"}));
-    ASSERT_TRUE(host.StartRun());
-    host.ChangeRegister("PC", "2047");
-    host.TickUntilQuiet();
-    host.StepButton();
-    host.TickUntilQuiet();
-    EXPECT_EQ(host.RamImage[5], 1);
-    EXPECT_EQ(host.Pc(), 1);
+    harness.LoadText(SourceFromLines({"db 5", "org 2047", "db 0x40", "END"}));
+    harness.dialogs.inputs = {"2047"};
+    harness.debugger.ChangeRegister("PC");
+    harness.TickUntilQuiet();
+    harness.debugger.StepProgram();
+    harness.TickUntilQuiet();
+    EXPECT_EQ(harness.debugger.RamImage[5], 1);
+    EXPECT_EQ(harness.debugger.StatusBytes[0], 0);
+    EXPECT_EQ(harness.debugger.StatusBytes[1], 1);
 
     // A program without an end runs through the empty ROM (mov B0, 0 again and again) and
     // round to its start.
     BoardHarness endless;
-    ScriptedHost endlessHost{endless};
-    endless.Assemble(SourceFromLines({"inc B7", "END"}));
-    ASSERT_TRUE(endlessHost.StartRun());
-    endlessHost.RunButton();
+    endless.Load({"inc B7", "END"});
+    endless.debugger.RunProgram();
     for (int tick = 0; tick < 100; ++tick)
-        endlessHost.Tick();
+        endless.Tick();
     EXPECT_EQ(endless.board.State(), BoardState::Running);
     EXPECT_GE(endless.board.Memory().ByteRegister(7), 3) << "came round to the start";
 }
 
 TEST(BoardRobustnessTest, ACommandWhileHaltedOrUnpluggedChangesNothingElse) {
     BoardHarness harness;
-    ScriptedHost host{harness};
-    harness.Assemble(SourceFromLines({"inc B1", "END"}));
-    ASSERT_TRUE(host.StartRun());
+    MemoryWindowScript memoryWindow{harness.link, harness.assembler, harness.dialogs,
+                                    harness.clock};
+    harness.Load({"inc B1", "END"});
     for (int tick = 0; tick < 50; ++tick)
-        EXPECT_EQ(host.Tick(), 0);
+        EXPECT_TRUE(harness.Tick().empty());
     EXPECT_EQ(harness.board.Memory().ByteRegister(1), 0) << "halted: polls execute nothing";
 
     harness.board.Unplug();
-    host.RunButton();
-    EXPECT_EQ(host.Tick(), 0);
-    host.ReadRamButton();
-    EXPECT_EQ(host.at.substr(0, 13), "read ram\r\n00 ");
+    harness.debugger.RunProgram();
+    EXPECT_TRUE(harness.Tick().empty());
+    memoryWindow.ReadRamButton();
+    EXPECT_EQ(memoryWindow.at.substr(0, 13), "read ram\r\n00 ");
     EXPECT_FALSE(harness.link.DeviceFound());
     harness.board.PlugIn();
-    EXPECT_TRUE(host.ResetTarget());
+    EXPECT_TRUE(harness.debugger.ResetTarget());
     EXPECT_EQ(harness.board.Memory().Rom(0), 0x40) << "the ROM kept the program";
 }
 

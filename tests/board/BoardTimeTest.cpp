@@ -26,7 +26,7 @@ class BoardTimeTest : public ::testing::Test {
     std::uint64_t TickAfter(std::int64_t milliseconds) {
         clock.Advance(milliseconds);
         const std::uint64_t before = board.InstructionsExecuted();
-        harness.Poll();
+        harness.Tick();
         return board.InstructionsExecuted() - before;
     }
 };
@@ -59,7 +59,7 @@ TEST(BoardTime, EachPollExecutesWhatTheTimeSinceTheSliceBeforeAllows) {
         for (const std::int64_t advance : c.advances) {
             clock.Advance(advance);
             const std::uint64_t before = harness.board.InstructionsExecuted();
-            harness.Poll();
+            harness.Tick();
             executed.push_back(harness.board.InstructionsExecuted() - before);
         }
         EXPECT_EQ(executed, c.executed);
@@ -94,7 +94,7 @@ TEST(BoardTime, HowOftenTheHostPollsDoesNotChangeHowFastBlinkBlinks) {
         harness.link.ReadReply();
         for (int elapsed = 0; elapsed < 3000; elapsed += interval) {
             clock.Advance(interval);
-            harness.Poll();
+            harness.Tick();
         }
         EXPECT_EQ(harness.board.Memory().ByteRegister(2), 6);
         EXPECT_EQ(harness.board.InstructionsExecuted(), 1u + 6 * 4 - 1) << "the last jmp waits";
@@ -125,9 +125,9 @@ TEST(BoardTime, AStepOverAPauseDumpsOnlyWhenThePauseIsOver) {
             EXPECT_TRUE(paused.empty());
             EXPECT_EQ(harness.board.State(), BoardState::Stepping);
             clock.Advance(499);
-            EXPECT_TRUE(harness.Poll().empty());
+            EXPECT_TRUE(harness.Tick().empty());
             clock.Advance(1);
-            EXPECT_EQ(harness.Poll().size(), kDumpEventCount);
+            EXPECT_EQ(harness.Tick().size(), kDumpEventCount);
         } else {
             EXPECT_EQ(paused.size(), kDumpEventCount) << "without a clock at once";
         }
@@ -147,7 +147,7 @@ TEST_F(BoardTimeTest, AStopEndsALastingPauseAndARunKeepsIt) {
     EXPECT_EQ(TickAfter(101), 4u) << "jmp, toggle, inc and the next pause";
 
     link.SendCommand(CmdStop);
-    harness.Poll();
+    harness.Tick();
     EXPECT_EQ(harness.Step().size(), kDumpEventCount) << "the stop ended the pause";
 }
 

@@ -8,10 +8,9 @@ namespace {
 TEST(ExampleProgramTest, BlinkTogglesItsPinOncePerPollWhileRunning) {
     BoardHarness harness;
     harness.LoadText(ReadExample("blink.vok"));
-    harness.link.SendCommand(CmdRun);
-    harness.link.ReadReply();
+    harness.debugger.RunProgram();
     for (int tick = 1; tick <= 6; ++tick) {
-        const auto events = harness.Poll();
+        const auto events = harness.Tick();
         ASSERT_EQ(events.size(), kDumpEventCount) << "one state dump a poll, nothing else";
         EXPECT_EQ(events[13][2], tick % 2) << "port 1 level";
         EXPECT_EQ(events[14][2], 0x01) << "port 1 mark";

@@ -1,6 +1,7 @@
 // The memory window's buttons and the disassembler, step by step, against the simulated
-// board: the texts the window would show.
-#include "ScriptedHost.h"
+// board: the texts the window would show. The board is brought up by the product's Debugger.
+#include "BoardHarness.h"
+#include "MemoryWindowScript.h"
 
 #include <algorithm>
 
@@ -11,13 +12,12 @@ class MemoryWindowHostTest : public ::testing::Test {
   protected:
     BoardHarness harness;
     SimulatedBoard& board = harness.board;
-    ScriptedHost host{harness};
+    MemoryWindowScript host{harness.link, harness.assembler, harness.dialogs, harness.clock};
 
-    // The Analyse road: tables loaded, the board reset, the window open.
+    // The Analyse road after a Run: the program loaded, the board reset, the window open.
     void Open(const std::vector<std::string>& program) {
-        harness.Assemble(SourceFromLines(program));
-        ASSERT_TRUE(host.StartRun());
-        EXPECT_TRUE(host.ResetTarget());
+        harness.Load(program);
+        EXPECT_TRUE(harness.debugger.ResetTarget());
     }
 };
 
@@ -106,11 +106,10 @@ TEST_F(MemoryWindowHostTest, FetchAppendsEightBytesOfBoardState) {
 }
 
 TEST_F(MemoryWindowHostTest, StopHaltsARunningProgramAndTheWindowReadsOnUndisturbed) {
-    harness.Assemble(ReadExample("blink.vok"));
-    ASSERT_TRUE(host.StartRun());
-    host.RunButton();
-    host.Tick();
-    host.Tick();
+    harness.LoadText(ReadExample("blink.vok"));
+    harness.debugger.RunProgram();
+    harness.Tick();
+    harness.Tick();
     ASSERT_EQ(board.State(), BoardState::Running);
 
     host.StopButton();
@@ -119,8 +118,8 @@ TEST_F(MemoryWindowHostTest, StopHaltsARunningProgramAndTheWindowReadsOnUndistur
     EXPECT_EQ(host.at.substr(0, 19), "read ram\r\n00 00 02 ") << "B2 counted two blinks";
     host.FetchButton();
     EXPECT_EQ(host.at.substr(host.at.size() - 9), "00 0F 01 ") << "halted, its dump waiting";
-    EXPECT_EQ(host.Tick(), 15) << "the debugger's next tick takes the stop's dump";
-    EXPECT_EQ(host.RamImage[2], 2);
+    EXPECT_EQ(harness.Tick().size(), 15u) << "the debugger's next tick takes the stop's dump";
+    EXPECT_EQ(harness.debugger.RamImage[2], 2);
 }
 
 TEST_F(MemoryWindowHostTest, TheDisassemblerReadsTheDownloadedCodeBackAsLines) {
@@ -155,9 +154,8 @@ TEST_F(MemoryWindowHostTest, TheDisassemblerReadsTheDownloadedCodeBackAsLines) {
     EXPECT_EQ(host.at.substr(0, firstLine.size()), firstLine);
 
     BoardHarness again;
-    ScriptedHost other{again};
-    again.Assemble(harness.assembler.SourceText);
-    ASSERT_TRUE(other.StartRun());
+    MemoryWindowScript other{again.link, again.assembler, again.dialogs, again.clock};
+    again.LoadText(harness.assembler.SourceText);
     again.dialogs.answers = {MessageAnswer::No};
     other.DisassButton();
     const std::string expected =

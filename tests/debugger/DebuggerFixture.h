@@ -166,8 +166,9 @@ class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
     SimulatedBoardTest() { debugger.AttachWindow(&window); }
 
     // Assembles and takes the Run road up to the shown window.
-    void Load(const std::vector<std::string>& lines) {
-        Assemble(lines);
+    void Load(const std::vector<std::string>& lines) { LoadText(SourceLines(lines)); }
+    void LoadText(const std::string& text) {
+        AssembleText(text);
         ASSERT_TRUE(debugger.ResetTarget());
         ASSERT_TRUE(debugger.DownloadCode());
         ASSERT_TRUE(debugger.PrepareStart());
@@ -187,6 +188,21 @@ class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
     int handled = 0;
     void CountEvents() {
         debugger.EventObserver = [this](const std::array<std::uint8_t, 8>&) { ++handled; };
+    }
+
+    // Every event the debugger handles from now on, in order of arrival, E1..E8 each.
+    std::vector<std::array<std::uint8_t, 8>> events;
+    void RecordEvents() {
+        debugger.EventObserver = [this](const std::array<std::uint8_t, 8>& event) {
+            events.push_back(event);
+            ++handled;
+        };
+    }
+    // One tick of the monitor timer; the number of events handled (with RecordEvents).
+    int Tick() {
+        const int before = handled;
+        debugger.MonitorTick();
+        return handled - before;
     }
 };
 

@@ -30,6 +30,7 @@ class SourceAssembly {
     bool Assemble(const std::string& content);
 
     const Assembler& Result() const { return assembler_; }
+    Assembler& Result() { return assembler_; }
 
   private:
     CommandLineDialogs dialogs_;

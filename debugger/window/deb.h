@@ -1,0 +1,80 @@
+// deb: the debugger window — run and step buttons, register views, stack, listing and the
+// program's debug output; a thin Qt face over the Debugger, which builds every text.
+#pragma once
+
+#include "debugger/DebuggerWindow.h"
+
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+class QTimer;
+
+namespace voklink {
+
+class Debugger;
+
+// Created by each Run command, which attaches it to the debugger. Closing the window deletes
+// it (so whoever keeps it holds a QPointer); its destruction detaches it and ends its timer.
+class deb final : public QWidget, public DebuggerWindow {
+    Q_OBJECT
+  public:
+    explicit deb(Debugger& debugger, QWidget* parent = nullptr);
+    ~deb() override;
+
+    // The list of chg, as the Run command fills it; the text in its box stays as it is.
+    void FillRegisterChooser(const std::vector<std::string>& entries);
+
+    // DebuggerWindow: texts in Windows-1252 with CR LF, shown with Qt's line breaks.
+    std::string ListingText() const override;
+    void SetListingText(const std::string& text) override;
+    void SelectListing(int start, int length) override;
+    void SetHeader(const std::string& caption) override;
+    void SetRegisters(const std::string& text) override;
+    void SetRegisterFontSize(double points) override;
+    void SetStack(const std::string& text) override;
+    void AddEchoLine(const std::string& line) override;
+    void StopMonitor() override;
+    void StartMonitor() override;
+    void ShowWindow() override;
+
+    // Controls, named as their objectName.
+    QPushButton* step = nullptr;
+    QPushButton* run = nullptr;
+    QRadioButton* b1_option = nullptr;
+    QRadioButton* b2_option = nullptr;
+    QRadioButton* w1_option = nullptr;
+    QRadioButton* w2_option = nullptr;
+    QRadioButton* Hyperdeb = nullptr;
+    QComboBox* chg = nullptr;
+    QLabel* header = nullptr;
+    QTextEdit* regs = nullptr;
+    QGroupBox* num = nullptr;
+    QRadioButton* hex = nullptr;
+    QRadioButton* dec = nullptr;
+    QRadioButton* bin = nullptr;
+    QPlainTextEdit* echo = nullptr;
+    QPlainTextEdit* dt = nullptr;
+    QPlainTextEdit* stk = nullptr;
+    QTimer* T1 = nullptr;
+
+  private:
+    void CreateControls();
+    void ArrangeControls();
+    void ConnectHandlers();
+    void ChooseRegisterFromList();
+
+    Debugger& debugger_;
+    // What dt shows, as the debugger wrote it: positions of a selection count in this text.
+    std::string listingText_;
+};
+
+} // namespace voklink

@@ -1,0 +1,85 @@
+// deb's displays: the texts the Debugger draws into the window, turned from Windows-1252 with
+// CR LF into Qt text, and the listing selection moved from CR LF positions to the box's.
+#include "debugger/window/deb.h"
+
+#include "editor/CoreText.h"
+#include "editor/CrLfText.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace voklink {
+namespace {
+
+// Qt's text boxes break lines at a single '\n'.
+QString DisplayText(std::string_view coreText) {
+    return FromCore(coreText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+} // namespace
+
+std::string deb::ListingText() const {
+    return listingText_;
+}
+
+void deb::SetListingText(const std::string& text) {
+    listingText_ = text;
+    dt->setPlainText(DisplayText(text));
+}
+
+void deb::SelectListing(int start, int length) {
+    // One byte of the listing is one character in the box; only the CR LF breaks shrink.
+    const TextRange range =
+        SourceToEditorRange(listingText_, {static_cast<std::size_t>(std::max(start, 0)),
+                                           static_cast<std::size_t>(std::max(length, 0))});
+    QTextCursor cursor = dt->textCursor();
+    cursor.setPosition(static_cast<int>(range.start));
+    cursor.setPosition(static_cast<int>(range.start + range.length), QTextCursor::KeepAnchor);
+    dt->setTextCursor(cursor);
+    dt->ensureCursorVisible();
+    dt->setFocus();
+}
+
+void deb::SetHeader(const std::string& caption) {
+    header->setText(DisplayText(caption));
+}
+
+void deb::SetRegisters(const std::string& text) {
+    regs->setPlainText(DisplayText(text));
+}
+
+void deb::SetRegisterFontSize(double points) {
+    QFont font = regs->font();
+    font.setPointSizeF(points);
+    regs->setFont(font);
+}
+
+void deb::SetStack(const std::string& text) {
+    stk->setPlainText(DisplayText(text));
+}
+
+void deb::AddEchoLine(const std::string& line) {
+    // The new line goes in front of the others as one insertion at the very start, so a line
+    // costs the same however many came before it.
+    QTextCursor top(echo->document());
+    top.insertText(DisplayText(line) + QLatin1Char('\n'));
+}
+
+void deb::StopMonitor() {
+    T1->stop();
+}
+
+void deb::StartMonitor() {
+    T1->start();
+}
+
+void deb::ShowWindow() {
+    show();
+}
+
+} // namespace voklink

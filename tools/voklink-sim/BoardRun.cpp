@@ -1,0 +1,147 @@
+// BoardRun: voklink-sim's run of a program, on the debugger's host road, following the program
+// by what comes over the link.
+#include "BoardRun.h"
+
+#include "CommandLineDialogs.h"
+#include "SimCommand.h"
+#include "TerminalWindow.h"
+#include "board/BoardEvents.h"
+#include "board/SimulatedBoard.h"
+#include "debugger/Debugger.h"
+#include "link/CommandCodes.h"
+#include "link/HexText.h"
+#include "link/TargetLink.h"
+#include "platform/Clock.h"
+
+#include <array>
+#include <string>
+
+namespace voklink {
+namespace {
+
+constexpr const char* kProgram = "voklink-sim";
+// The reply to CmdFetch: byte 6 the board's state, byte 7 the events waiting.
+constexpr std::size_t kFetchState = 6;
+constexpr std::size_t kFetchEventsWaiting = 7;
+constexpr std::uint8_t kStateRunning = 1;
+constexpr std::uint8_t kStateStepping = 2;
+
+// What the link has told about the program so far.
+struct ProgramWatch {
+    int events = 0;
+    bool breakSeen = false;
+    bool faultSeen = false; // a bad-command event: the board halted on bytes it cannot execute
+};
+
+struct FetchedState {
+    bool answered = false;
+    std::uint8_t state = 0;
+    std::uint8_t eventsWaiting = 0;
+};
+
+// The board's own word on its state.
+FetchedState FetchState(TargetLink& link) {
+    link.SendCommand(CmdFetch);
+    link.ReadReply();
+    const auto& reply = link.ReplyBuffer();
+    return {link.DeviceFound(), reply[kFetchState], reply[kFetchEventsWaiting]};
+}
+
+std::string StateName(const FetchedState& fetched) {
+    if (!fetched.answered)
+        return "not answering";
+    switch (fetched.state) {
+    case 0:
+        return "halted";
+    case kStateRunning:
+        return "running";
+    case kStateStepping:
+        return "stepping";
+    case 3:
+        return "at a break";
+    default:
+        return "in state " + std::to_string(fetched.state);
+    }
+}
+
+// "dump PC 0004  SP E0  C 0  Z 1" from the status bytes of the dump just closed.
+std::string DumpLine(const std::array<std::uint8_t, 8>& status) {
+    return "dump PC " + HexText(static_cast<std::int16_t>(status[0] << 8 | status[1]), 4) +
+           "  SP " + HexText(status[2], 2) + "  C " + std::to_string(status[3] & 1) + "  Z " +
+           std::to_string(status[3] >> 2 & 1);
+}
+
+} // namespace
+
+int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, SimulatedBoard& board,
+               HidBackend& backend, std::ostream& output, std::ostream& errors) {
+    TargetLink link(backend);
+    // The debugger's message boxes, as "voklink-sim: text".
+    CommandLineDialogs dialogs(kProgram, errors, [] { return 0; });
+    VirtualClock clock;
+    TerminalWindow window(output);
+    Debugger debugger(link, assembler, dialogs, clock);
+    debugger.AttachWindow(&window);
+
+    // The Run command's road.
+    if (!debugger.ResetTarget()) {
+        errors << kProgram << ": the board did not report ready\n";
+        return kSimFailed;
+    }
+    if (!debugger.DownloadCode())
+        return kSimFailed;
+    if (!debugger.PrepareStart()) {
+        dialogs.ShowMessage("USB kommunikations error", {}, MessageButtons::Ok, false);
+        return kSimFailed;
+    }
+    debugger.NumberBase = 1;
+    debugger.RefreshDebugView();
+    debugger.ChooseNumberBase(settings.numberBase);
+
+    ProgramWatch watch;
+    debugger.EventObserver = [&](const std::array<std::uint8_t, 8>& event) {
+        ++watch.events;
+        if (event[0] == EventBreak) // the debugger has answered it with a step
+            watch.breakSeen = true;
+        else if (event[0] == EventBadCommand)
+            watch.faultSeen = true;
+        else if (event[0] == EventPortMarks && settings.dumps)
+            output << DumpLine(debugger.StatusBytes) << "\n";
+    };
+
+    // Ticks until the program has stopped and the board has nothing more to say. A board
+    // halted by the budget's CmdStop executes nothing more, so a break or a fault that still
+    // arrives after it came before the stop.
+    debugger.RunProgram();
+    bool stopSent = false;
+    for (;;) {
+        const int before = watch.events;
+        debugger.MonitorTick();
+        const bool quiet = watch.events == before;
+        const bool stopped = watch.breakSeen || watch.faultSeen || stopSent;
+        if (quiet) {
+            if (stopped)
+                break;
+            // Quiet without a word of stopping: ask the board whether it still runs.
+            const FetchedState fetched = FetchState(link);
+            const bool runs = fetched.state == kStateRunning || fetched.state == kStateStepping;
+            if (!fetched.answered || (!runs && fetched.eventsWaiting == 0))
+                break;
+        }
+        if (!stopped && board.InstructionsExecuted() >= settings.instructionBudget) {
+            link.SendCommand(CmdStop); // its dump comes with the next ticks
+            stopSent = true;
+        }
+    }
+    output.flush();
+
+    const bool limitReached = stopSent && !watch.breakSeen && !watch.faultSeen;
+    const auto& status = debugger.StatusBytes; // of the last dump
+    errors << kProgram << ": " << StateName(FetchState(link)) << " at "
+           << HexText(static_cast<std::int16_t>(status[0] << 8 | status[1]), 4) << " after "
+           << board.InstructionsExecuted() << " instructions"
+           << (limitReached ? " (instruction limit reached)" : "") << "\n";
+    return watch.faultSeen ? kSimProgramFault : kSimSuccess;
+}
+
+} // namespace voklink
