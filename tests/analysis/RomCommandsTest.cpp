@@ -1,7 +1,8 @@
 // voklink-sim --disassemble and --dump-rom: a source or a raw image downloaded to the simulated
 // board, read back by the memory window's own code, page by page; their usage errors.
-#include "RomCommands.h"
 #include "SimCommand.h"
+#include "board/SimulatedBoard.h"
+#include "board/SimulatedBoardBackend.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace voklink::testing {
 namespace {
 
 struct RomRun {
-    std::optional<int> status;
+    int status = -1;
     std::string output;
     std::string errors;
 };
@@ -25,7 +26,7 @@ RomRun RunRom(const std::vector<std::string>& args) {
     std::ostringstream output;
     std::ostringstream errors;
     RomRun run;
-    run.status = RunRomCommand(args, output, errors);
+    run.status = RunSimCommand(args, output, errors);
     run.output = output.str();
     run.errors = errors.str();
     return run;
@@ -166,9 +167,29 @@ TEST(RomCommandsTest, FilesAndArgumentsThatCannotBeUsed) {
         << "the assembler's message names the line";
 }
 
+TEST(RomCommandsTest, WithoutTheBoardNothingIsReadBack) {
+    SimulatedBoard board;
+    SimulatedBoardBackend backend(board);
+    board.Unplug();
+    std::ostringstream output;
+    std::ostringstream errors;
+    EXPECT_EQ(
+        RunSimCommand({"--disassemble", Example("counter.vok")}, output, errors, board, backend),
+        kSimFailed);
+    EXPECT_EQ(output.str(), "");
+    EXPECT_EQ(errors.str(), "voklink-sim: check target, check connection\n"
+                            "voklink-sim: the board did not report ready\n");
+}
+
 TEST(RomCommandsTest, OtherArgumentsAreLeftToTheRunCommand) {
-    EXPECT_EQ(RunRom({Example("counter.vok")}).status, std::nullopt);
-    EXPECT_EQ(RunRom({"--pages", "2", Example("counter.vok")}).status, std::nullopt);
+    const RomRun run = RunRom({"-n", "1000", Example("counter.vok")});
+    EXPECT_EQ(run.status, kSimSuccess);
+    EXPECT_EQ(Head(run.output, "counter: 01\n"), "counter: 01\n");
+
+    const RomRun help = RunRom({"--disassemble", "--help"});
+    EXPECT_EQ(help.status, kSimSuccess);
+    EXPECT_NE(help.output.find("voklink-sim --disassemble [--pages N] FILE\n"), std::string::npos)
+        << help.output;
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include "SourceAssembly.h"
 #include "analysis/MemoryAnalysis.h"
 #include "assembler/Assembler.h"
-#include "board/SimulatedBoard.h"
-#include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
@@ -28,6 +26,7 @@ struct RomOptions {
     RomCommand command = RomCommand::Disassemble;
     int pages = 1;
     std::string file;
+    bool help = false;
 };
 
 int ParsePages(const std::string& text) {
@@ -55,7 +54,9 @@ std::optional<RomOptions> ParseRomArguments(const std::vector<std::string>& args
         const std::string& arg = args[i];
         if (arg == "--disassemble" || arg == "--dump-rom")
             continue;
-        if (arg == "--pages") {
+        if (arg == "-h" || arg == "--help") {
+            options.help = true;
+        } else if (arg == "--pages") {
             if (i + 1 >= args.size())
                 throw UsageError{"option --pages needs a value"};
             options.pages = ParsePages(args[++i]);
@@ -70,7 +71,7 @@ std::optional<RomOptions> ParseRomArguments(const std::vector<std::string>& args
             fileSeen = true;
         }
     }
-    if (!fileSeen)
+    if (!fileSeen && !options.help)
         throw UsageError{"no file given"};
     return options;
 }
@@ -171,11 +172,12 @@ std::string RomCommandUsage() {
            "       voklink-sim --dump-rom [--pages N] FILE\n"
            "  download FILE (a .vok source, or a raw image of up to 2048 bytes named .bin)\n"
            "  to the simulated board and print N pages (default 1) of the memory window's\n"
-           "  disassembly of ROM (ten lines a page) or of its ROM dump (sixteen rows a page)\n";
+           "  disassembly of ROM (ten lines a page) or of its ROM dump (sixteen rows a page);\n"
+           "  exit status 0 once they are printed\n";
 }
 
 std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostream& output,
-                                 std::ostream& errors) {
+                                 std::ostream& errors, HidBackend& backend) {
     RomOptions options;
     try {
         const auto parsed = ParseRomArguments(args);
@@ -186,6 +188,10 @@ std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostr
         errors << kProgram << ": " << usage.text << "\n" << SimUsage();
         return kSimUsageOrFileError;
     }
+    if (options.help) {
+        output << SimUsage();
+        return kSimSuccess;
+    }
 
     TerminalTextBox box;
     PagingAnswers answers(box, options.pages, output, errors);
@@ -195,14 +201,16 @@ std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostr
         return fileError ? kSimUsageOrFileError : kSimFailed;
 
     VirtualClock clock;
-    SimulatedBoard board;
-    SimulatedBoardBackend backend(board);
     TargetLink link(backend);
     Debugger debugger(link, image, answers, clock);
     MemoryAnalysis analysis(link, image, debugger, answers, clock);
     analysis.AttachWindow(&box);
-    if (!debugger.ResetTarget() || !debugger.DownloadCode())
+    if (!debugger.ResetTarget()) {
+        errors << kProgram << ": the board did not report ready\n";
         return kSimFailed;
+    }
+    if (!debugger.DownloadCode())
+        return kSimFailed; // its message is printed
 
     if (options.command == RomCommand::Disassemble)
         analysis.DisassClick();

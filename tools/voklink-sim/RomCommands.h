@@ -10,11 +10,14 @@
 
 namespace voklink {
 
+class HidBackend;
+
 // args excludes the program name. Nothing when the arguments ask for neither command;
 // otherwise voklink-sim's exit status. Each page's text goes to `output` (UTF-8) as the
-// memory window's text box shows it; messages go to `errors`.
+// memory window's text box shows it; messages go to `errors`. The simulated board is reached
+// through backend.
 std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostream& output,
-                                 std::ostream& errors);
+                                 std::ostream& errors, HidBackend& backend);
 
 std::string RomCommandUsage();
 
