@@ -2,7 +2,6 @@
 // is the mode; reads or writes through the editor and records the file as recent.
 #include "editor/Filer.h"
 
-#include "editor/CoreText.h"
 #include "editor/DirectoryList.h"
 #include "editor/EditorTexts.h"
 #include "editor/FinderRules.h"

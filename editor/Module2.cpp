@@ -6,6 +6,7 @@
 #include "editor/Filer.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
+#include "platform/DialogText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +72,7 @@ Filer* frmvok::SaveDocumentAs() {
 void frmvok::ReadSourceFile(const QString& path) {
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        dialogs_.ShowMessage(CannotOpenMessage(ToCore(path)));
+        dialogs_.ShowMessage(CannotOpenMessage(ToDialogText(path)));
         return;
     }
     const BusyPointer busy;
@@ -116,7 +117,7 @@ bool frmvok::WriteSourceFile(const QString& path) {
     if (!written) {
         if (problem.isEmpty())
             problem = file.errorString();
-        dialogs_.ShowMessage(ToCore(problem), {}, MessageButtons::Ok, true);
+        dialogs_.ShowMessage(ToDialogText(problem), {}, MessageButtons::Ok, true);
         return false;
     }
     SetTitle(TitleAfterWrite(path.toStdString()));

@@ -9,6 +9,7 @@
 #include "editor/SourceEdit.h"
 #include "editor/SourceHighlighter.h"
 #include "editor/ToolbarIcons.h"
+#include "platform/DialogText.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -279,9 +280,9 @@ void frmvok::CloseOtherWindows() {
 void frmvok::closeEvent(QCloseEvent* event) {
     bool stayOpen = false;
     if (documentDirty_) {
-        const std::string name = ToCore(DocumentName());
-        const MessageAnswer answer = dialogs_.ShowMessage(
-            ClosingQuestion(name), ToCore(windowTitle()), MessageButtons::YesNoCancel, true);
+        const MessageAnswer answer =
+            dialogs_.ShowMessage(ClosingQuestion(ToDialogText(DocumentName())),
+                                 ToDialogText(windowTitle()), MessageButtons::YesNoCancel, true);
         if (answer == MessageAnswer::Yes) {
             const QString path = IsUntitled(windowTitle().toStdString())
                                      ? QString(kUntitledFileName)

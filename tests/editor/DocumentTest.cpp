@@ -139,9 +139,8 @@ TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
 TEST_F(DocumentTest, ReadOfADirectoryIsRefused) {
     editor->ReadSourceFile(workDir.path());
     EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
-                                                        "ffnet werden: " +
-                                                        ToCore(workDir.path())});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht geöffnet werden: " +
+                                                        workDir.path().toStdString()});
 }
 
 TEST_F(DocumentTest, ReadOfAMissingFileLeavesTheDocumentAlone) {
@@ -151,9 +150,26 @@ TEST_F(DocumentTest, ReadOfAMissingFileLeavesTheDocumentAlone) {
     EXPECT_EQ(Text(), "kept");
     EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
     EXPECT_TRUE(editor->DocumentDirty());
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
-                                                        "ffnet werden: " +
-                                                        ToCore(path)});
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Datei kann nicht geöffnet werden: " + path.toStdString()});
+}
+
+TEST_F(DocumentTest, NamesOutsideWindows1252ShowAsTheyAreInEveryBox) {
+    ASSERT_TRUE(QDir(workDir.path()).mkdir(QString::fromUtf8("Проект")));
+    const QString missing = workDir.filePath(QString::fromUtf8("Проект/нет.vok"));
+    editor->ReadSourceFile(missing);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht geöffnet werden: " +
+                                                        missing.toStdString()});
+
+    const QString path = WriteFile(QString::fromUtf8("Проект/счёт.vok"), "END");
+    editor->ReadSourceFile(path);
+    QTest::keyClicks(editor->src_code, "x");
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    EXPECT_FALSE(editor->close());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text,
+              "Content [" + path.toStdString() + "] changed.\r\nÄnderungen speichern?");
+    EXPECT_EQ(dialogs.shown[1].title, "vok-EDITOR - " + path.toStdString());
 }
 
 TEST_F(DocumentTest, SaveOnAnUntitledDocumentOpensAFinderInSaveMode) {
@@ -230,7 +246,7 @@ TEST_P(ClosingQuestionTest, AnswersDecideWritingAndClosing) {
     EXPECT_EQ(editor->close(), test.closes);
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "Content [Unbenannt] changed.\r\n\xC4nderungen speichern?");
+    EXPECT_EQ(dialogs.shown[0].text, "Content [Unbenannt] changed.\r\nÄnderungen speichern?");
     EXPECT_EQ(dialogs.shown[0].title, "vok-Editor - Unbenannt");
     EXPECT_EQ(dialogs.shown[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_TRUE(dialogs.shown[0].warning);
@@ -263,7 +279,7 @@ TEST_F(DocumentTest, YesWritesANamedDocumentUnderItsName) {
     QTest::keyClicks(editor->src_code, "b");
     dialogs.answers.push_back(MessageAnswer::Yes);
     EXPECT_TRUE(editor->close());
-    EXPECT_EQ(dialogs.shown[0].text.substr(0, 9 + path.size()), "Content [" + ToCore(path));
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 9 + path.size()), "Content [" + path.toStdString());
     EXPECT_EQ(ReadBytes(path), "ab");
 }
 

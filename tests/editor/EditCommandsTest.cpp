@@ -191,6 +191,18 @@ TEST_F(EditCommandsTest, FindAndSearchnextWalkThroughTheMatches) {
     EXPECT_FALSE(editor->DocumentDirty());
 }
 
+TEST_F(EditCommandsTest, FindTakesTextOutsideWindows1252AsTyped) {
+    TypeText(QString::fromUtf8("; Счёт\nEND"), 0);
+    dialogs.inputs.push_back("счёт");
+    editor->Find();
+    EXPECT_EQ(editor->src_code->textCursor().selectedText(), QString::fromUtf8("Счёт"));
+    dialogs.inputs.push_back("Привет");
+    editor->Find();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[1].defaultAnswer, "счёт") << "the last search is offered again";
+    EXPECT_EQ(dialogs.shown[2].text, "Text not found: Привет");
+}
+
 TEST_F(EditCommandsTest, ToolbarButtonsRunTheirCommands) {
     ReadText("mov B1, B2");
     Select(0, 3);

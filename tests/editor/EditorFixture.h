@@ -1,7 +1,6 @@
 // EditorFixture: a started editor window over a temporary directory and settings store.
 #pragma once
 
-#include "editor/CoreText.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
 #include "support/RecordingDialogs.h"

@@ -165,8 +165,7 @@ TEST_F(FilerTest, ReadModeReadsFilesUpTo65000Bytes) {
     EXPECT_EQ(finder->FilePattern(), "*.vok");
     Highlight(*finder, "large.vok");
     finder->cmdSearch->click();
-    EXPECT_EQ(dialogs.Texts(),
-              std::vector<std::string>{"Die Datei ist zu gro\xDF f\xFCr den Editor."});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Die Datei ist zu groß für den Editor."});
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(StoredFirst(), "");
     EXPECT_FALSE(Closed(finder));
@@ -195,9 +194,8 @@ TEST_F(FilerTest, ReadOfAFileThatVanishedReportsAndStillRecordsIt) {
     Highlight(*finder, "vanish.vok");
     ASSERT_TRUE(QFile::remove(path));
     finder->cmdSearch->click();
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
-                                                        "ffnet werden: " +
-                                                        ToCore(path)});
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Datei kann nicht geöffnet werden: " + path.toStdString()});
     EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
     EXPECT_EQ(StoredFirst(), path.toStdString());
     EXPECT_TRUE(Closed(finder));
