@@ -78,16 +78,20 @@ void frmvok::ReadSourceFile(const QString& path) {
     const BusyPointer busy;
     SetTitle(TitleAfterRead(path.toStdString()));
     const QByteArray bytes = file.readAll();
-    // CR LF, and a lone CR or LF as well, become the editor's line breaks.
-    src_code->setPlainText(
-        FromCore(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    // CR LF, and a lone CR or LF as well, become the editor's line breaks; which it was is
+    // kept for the write.
+    TextWithLineEnds read =
+        SplitLineEnds(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    src_code->setPlainText(FromCore(read.text));
+    followedText_ = EditorText();
+    lineEnds_ = std::move(read.ends);
     documentDirty_ = false;
 }
 
 bool frmvok::WriteSourceFile(const QString& path) {
     // A character that Windows-1252 cannot hold would be lost in the file: refuse before
     // the old file is touched, and show where it stands.
-    if (const auto unstorable = FirstUnstorableCharacter(src_code->toPlainText().toStdString())) {
+    if (const auto unstorable = FirstUnstorableCharacter(EditorText().toStdString())) {
         QTextCursor cursor = src_code->textCursor();
         cursor.setPosition(static_cast<int>(unstorable->offset));
         cursor.setPosition(static_cast<int>(unstorable->offset + unstorable->length),
@@ -105,7 +109,8 @@ bool frmvok::WriteSourceFile(const QString& path) {
     QString problem;
     if (written) {
         const BusyPointer busy;
-        const std::string text = SourceText();
+        // Every byte read comes back: the text as it stands, the line ends as they were read.
+        const std::string text = JoinLineEnds(ToCore(EditorText()), lineEnds_);
         written = file.write(text.data(), static_cast<qint64>(text.size())) ==
                   static_cast<qint64>(text.size());
         if (!written) {

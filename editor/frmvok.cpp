@@ -57,12 +57,9 @@ frmvok::frmvok(Dialogs& dialogs, QString applicationDirectory, QWidget* parent)
     font.setStyleHint(QFont::TypeWriter);
     src_code->setFont(font);
     // Connected before the colouring so every change of the text marks the document;
-    // re-colouring alone adds and removes nothing.
+    // re-colouring alone leaves the text as it was.
     connect(src_code->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                if (removed != 0 || added != 0)
-                    documentDirty_ = true;
-            });
+            [this](int position, int, int) { FollowText(position); });
     highlighter_ = new SourceHighlighter(src_code->document(), InstructionVocabulary());
 
     BuildMenus();
@@ -235,8 +232,28 @@ QString frmvok::DocumentName() const {
     return QString::fromStdString(DocumentNameFromTitle(windowTitle().toStdString()));
 }
 
+QString frmvok::EditorText() const {
+    QString text = src_code->document()->toRawText();
+    // Paragraph breaks, and the line breaks Shift+Enter types, are the text's line breaks.
+    return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+
+void frmvok::FollowText(int changeStart) {
+    const QString text = EditorText();
+    if (text == followedText_)
+        return;
+    const auto view = [](const QString& followed) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(followed.utf16()),
+                                   static_cast<std::size_t>(followed.size()));
+    };
+    FollowTextChange(lineEnds_, view(followedText_), view(text),
+                     static_cast<std::size_t>(std::max(changeStart, 0)));
+    followedText_ = text;
+    documentDirty_ = true;
+}
+
 std::string frmvok::SourceText() const {
-    return EditorTextToSource(ToCore(src_code->toPlainText()));
+    return EditorTextToSource(ToCore(EditorText()));
 }
 
 TextRange frmvok::SourceSelection() const {
@@ -249,7 +266,7 @@ TextRange frmvok::SourceSelection() const {
 std::string frmvok::PositionText() const {
     // One byte for each UTF-16 unit, as the text box counts positions; only the line breaks
     // matter for the mapping, and those survive.
-    return src_code->toPlainText().toLatin1().toStdString();
+    return EditorText().toLatin1().toStdString();
 }
 
 void frmvok::SelectSourceRange(std::size_t start, std::size_t length) {

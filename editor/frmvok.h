@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/CrLfText.h"
+#include "editor/LineEnds.h"
 #include "editor/RecentFileList.h"
 #include "platform/Dialogs.h"
 
@@ -75,6 +76,10 @@ class frmvok final : public QWidget {
     bool DocumentDirty() const { return documentDirty_; }
     QString DocumentName() const;
 
+    // The text as it stands, each line break one '\n' (the text box's own toPlainText would
+    // turn no-break spaces into blanks).
+    QString EditorText() const;
+
     // For the commands that assemble the document: the text with CR LF line ends in
     // Windows-1252, and the selection in positions of that text.
     std::string SourceText() const;
@@ -134,6 +139,9 @@ class frmvok final : public QWidget {
     void CloseOtherWindows();
     void ShowToolbar(bool visible);
     Filer* NewFiler();
+    // Takes note of a change of the text that starts at changeStart: marks the document
+    // changed and carries the line ends read from the file along.
+    void FollowText(int changeStart);
     bool FindFrom(int position);
     std::string PositionText() const;
 
@@ -142,6 +150,9 @@ class frmvok final : public QWidget {
     std::unique_ptr<RecentFileStore> recentFiles_;
     SourceHighlighter* highlighter_ = nullptr;
     bool documentDirty_ = false;
+    // The text as last followed, and the line end of each of its breaks as the file had it.
+    QString followedText_;
+    std::vector<LineEnd> lineEnds_;
     QString lastSearch_;
     std::map<QString, std::function<void()>> addedCommands_;
     std::vector<QPointer<QWidget>> otherWindows_;

@@ -193,6 +193,37 @@ TEST_F(DocumentTest, Windows1252FilesWithCrLfComeBackByteForByte) {
     EXPECT_EQ(ReadBytes(copy), original);
 }
 
+TEST_F(DocumentTest, EveryByteComesBackUnchangedAfterAnEditElsewhere) {
+    for (int value = 0x00; value <= 0xFF; ++value) {
+        SCOPED_TRACE(value);
+        QByteArray original("x?y\r\nEND");
+        original[1] = static_cast<char>(value);
+        editor->ReadSourceFile(WriteFile("byte.vok", original));
+        editor->src_code->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->src_code, " ;");
+        ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("byte.vok")));
+        EXPECT_EQ(ReadBytes(workDir.filePath("byte.vok")), original + " ;");
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DocumentTest, LineEndsComeBackAsTheyWereReadAndNewOnesAreCrLf) {
+    // A lone CR, a lone LF, CR LF, LF CR and CR CR LF, each a line break in the editor.
+    const QByteArray original = "a\rb\nc\r\nd\n\re\r\r\nf";
+    editor->ReadSourceFile(WriteFile("ends.vok", original));
+    EXPECT_EQ(Text(), "a\nb\nc\nd\n\ne\n\nf");
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->src_code, Qt::Key_Return);
+    QTest::keyClicks(editor->src_code, "g");
+    // A new break between "b" and "c" is typed before the old LF of that line.
+    QTextCursor cursor = editor->src_code->textCursor();
+    cursor.setPosition(3);
+    editor->src_code->setTextCursor(cursor);
+    QTest::keyClick(editor->src_code, Qt::Key_Return);
+    ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("ends.vok")));
+    EXPECT_EQ(ReadBytes(workDir.filePath("ends.vok")), "a\rb\r\n\nc\r\nd\n\re\r\r\nf\r\ng");
+}
+
 TEST_F(DocumentTest, SourcePositionsSelectTheRightLine) {
     editor->ReadSourceFile(WriteFile("lines.vok", "mov B1, B2\r\nbad line\r\nEND\r\n"));
     editor->SelectSourceRange(12, 8);

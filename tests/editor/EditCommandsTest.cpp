@@ -115,6 +115,29 @@ TEST_F(EditCommandsTest, CutAndCopyPutTheSelectionOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 }
 
+TEST_F(EditCommandsTest, CutCopyAndPasteCarryEveryCharacterOfTheCodePage) {
+    for (int value = 0x00; value <= 0xFF; ++value) {
+        if (value == '\r' || value == '\n')
+            continue; // line breaks, not characters
+        SCOPED_TRACE(value);
+        const char byte = static_cast<char>(value);
+        QByteArray original("x?y");
+        original[1] = byte;
+        ReadText(original);
+        Select(1, 1);
+        editor->CutSelection();
+        editor->src_code->moveCursor(QTextCursor::End);
+        editor->PasteClipboard();
+        Select(2, 1);
+        editor->CopySelection();
+        Select(0, 0);
+        editor->PasteClipboard();
+        ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("text.vok")));
+        EXPECT_EQ(ReadBytes(workDir.filePath("text.vok")), QByteArray(1, byte) + "xy" + byte);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(EditCommandsTest, SelectAllCoversTheWholeSourceText) {
     ReadText("ab\r\ncd\r\n");
     editor->mnuEditSelectAll->trigger();
