@@ -31,9 +31,12 @@ class BusyPointer {
 } // namespace
 
 void frmvok::NewDocument() {
-    // Emptying an empty text is no change and leaves the flag alone.
-    if (!src_code->document()->isEmpty())
+    // Emptying a text marks the document changed whether or not the text box reports it;
+    // emptying an empty text is no change and leaves the flag alone.
+    if (!src_code->document()->isEmpty()) {
         src_code->setPlainText(QString());
+        FollowText(0);
+    }
     SetTitle(kUntitledTitle);
 }
 

@@ -71,6 +71,27 @@ TEST_F(DocumentTest, TypingMarksTheDocumentAndNewKeepsTheMark) {
     EXPECT_TRUE(editor->DocumentDirty());
 }
 
+TEST_F(DocumentTest, NewEmptyingAReadOrWrittenTextMarksItChanged) {
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "after a write" : "after a read");
+        editor->ReadSourceFile(WriteFile("prog.vok", "mov B1, B2\r\n"));
+        if (written) {
+            ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("copy.vok")));
+        }
+        ASSERT_FALSE(editor->DocumentDirty());
+        editor->NewDocument();
+        EXPECT_EQ(Text(), "");
+        EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+        EXPECT_TRUE(editor->DocumentDirty());
+    }
+    // Exit then asks about the emptied text.
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    editor->mnuFileExit->trigger();
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 28), "Content [Unbenannt] changed.");
+}
+
 TEST_F(DocumentTest, NewOnAnEmptyTextLeavesTheDocumentClean) {
     editor->NewDocument();
     EXPECT_FALSE(editor->DocumentDirty());
