@@ -55,7 +55,7 @@ Filer* frmvok::OpenDocument() {
 }
 
 void frmvok::SaveDocument() {
-    if (IsUntitled(windowTitle().toStdString())) {
+    if (IsUntitled(title_.toStdString())) {
         SaveDocumentAs();
         return;
     }

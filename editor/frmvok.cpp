@@ -225,11 +225,13 @@ void frmvok::FillFontMenu() {
 }
 
 void frmvok::SetTitle(const std::string& title) {
-    setWindowTitle(QString::fromStdString(title));
+    title_ = QString::fromStdString(title);
+    // Doubled, "[*]" shows as it is.
+    setWindowTitle(QString(title_).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 QString frmvok::DocumentName() const {
-    return QString::fromStdString(DocumentNameFromTitle(windowTitle().toStdString()));
+    return QString::fromStdString(DocumentNameFromTitle(title_.toStdString()));
 }
 
 QString frmvok::EditorText() const {
@@ -299,11 +301,10 @@ void frmvok::closeEvent(QCloseEvent* event) {
     if (documentDirty_) {
         const MessageAnswer answer =
             dialogs_.ShowMessage(ClosingQuestion(ToDialogText(DocumentName())),
-                                 ToDialogText(windowTitle()), MessageButtons::YesNoCancel, true);
+                                 ToDialogText(title_), MessageButtons::YesNoCancel, true);
         if (answer == MessageAnswer::Yes) {
-            const QString path = IsUntitled(windowTitle().toStdString())
-                                     ? QString(kUntitledFileName)
-                                     : DocumentName();
+            const QString path =
+                IsUntitled(title_.toStdString()) ? QString(kUntitledFileName) : DocumentName();
             // A failed write keeps the window, so the unsaved text is not lost.
             stayOpen = !WriteSourceFile(path);
         } else if (answer == MessageAnswer::Cancel) {

@@ -72,7 +72,9 @@ class frmvok final : public QWidget {
     bool IsRecentFile(const QString& path) const;
     void OpenRecentFile(int index);
 
-    // Document state.
+    // Document state. The title is the path exactly as given; the window system is shown it
+    // with "[*]" escaped, which it would otherwise take for the place of a changed-mark.
+    QString Title() const { return title_; }
     bool DocumentDirty() const { return documentDirty_; }
     QString DocumentName() const;
 
@@ -149,6 +151,7 @@ class frmvok final : public QWidget {
     QString applicationDirectory_;
     std::unique_ptr<RecentFileStore> recentFiles_;
     SourceHighlighter* highlighter_ = nullptr;
+    QString title_;
     bool documentDirty_ = false;
     // The text as last followed, and the line end of each of its breaks as the file had it.
     QString followedText_;

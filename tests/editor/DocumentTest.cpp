@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace voklink::testing {
 namespace {
@@ -191,6 +192,23 @@ TEST_F(DocumentTest, NamesOutsideWindows1252ShowAsTheyAreInEveryBox) {
     EXPECT_EQ(dialogs.shown[1].text,
               "Content [" + path.toStdString() + "] changed.\r\nÄnderungen speichern?");
     EXPECT_EQ(dialogs.shown[1].title, "vok-EDITOR - " + path.toStdString());
+}
+
+TEST_F(DocumentTest, TitleShowsABracketedStarInThePathAsItIs) {
+    const QString path = WriteFile("a[*]b.vok", "END");
+    editor->ReadSourceFile(path);
+    EXPECT_EQ(editor->windowHandle()->title().toStdString(), "vok-EDITOR - " + path.toStdString());
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->src_code, "x");
+    editor->SaveDocument();
+    EXPECT_EQ(ReadBytes(path), "ENDx");
+    EXPECT_EQ(editor->windowHandle()->title().toStdString(), "vok-Editor - " + path.toStdString());
+    QTest::keyClicks(editor->src_code, "y");
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    EXPECT_FALSE(editor->close());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 9 + path.size()), "Content [" + path.toStdString());
+    EXPECT_EQ(dialogs.shown[0].title, "vok-Editor - " + path.toStdString());
 }
 
 TEST_F(DocumentTest, SaveOnAnUntitledDocumentOpensAFinderInSaveMode) {

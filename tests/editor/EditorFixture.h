@@ -46,7 +46,7 @@ class EditorFixture : public ::testing::Test {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::string Title() const { return editor->windowTitle().toStdString(); }
+    std::string Title() const { return editor->Title().toStdString(); }
     QString Text() const { return editor->src_code->toPlainText(); }
 
     // Puts the text in the editor as typed and places the selection (editor positions).
