@@ -16,6 +16,9 @@
 #include <QSaveFile>
 #include <QTextCursor>
 
+#include <cerrno>
+#include <system_error>
+
 namespace voklink {
 namespace {
 
@@ -27,6 +30,25 @@ class BusyPointer {
     BusyPointer(const BusyPointer&) = delete;
     BusyPointer& operator=(const BusyPointer&) = delete;
 };
+
+// Why an existing file may not be replaced, as the system words it; "" when it may. A save
+// replaces the file by a complete new one, which the system allows wherever the directory may
+// be written, so the file itself is asked first: a file that nobody may write (root neither,
+// by its mode) or that the system will not open for writing is refused as a direct write
+// would be refused.
+QString ReplaceRefusal(const QString& path) {
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile existing(path);
+    const auto writable =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!(existing.permissions() & writable))
+        return QString::fromStdString(std::generic_category().message(EACCES));
+    // Opened to append and closed again: nothing is written.
+    if (!existing.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+        return existing.errorString();
+    return {};
+}
 
 } // namespace
 
@@ -103,13 +125,17 @@ bool frmvok::WriteSourceFile(const QString& path) {
         dialogs_.ShowMessage(UnstorableCharacterMessage(*unstorable), {}, MessageButtons::Ok, true);
         return false;
     }
+    QString problem = ReplaceRefusal(path);
+    if (!problem.isEmpty()) {
+        dialogs_.ShowMessage(ToDialogText(problem), {}, MessageButtons::Ok, true);
+        return false;
+    }
     // The new text goes to a temporary file that replaces the old one only once it is
     // complete, so a write that fails part-way (a full disk) leaves the old file as it was.
     // Where no file can be created beside it, the file is written in place.
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     bool written = file.open(QIODevice::WriteOnly);
-    QString problem;
     if (written) {
         const BusyPointer busy;
         // Every byte read comes back: the text as it stands, the line ends as they were read.

@@ -3,6 +3,7 @@
 #include "EditorFixture.h"
 
 #include "editor/Filer.h"
+#include "support/OrdinaryUser.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -143,6 +144,50 @@ TEST_F(DocumentTest, SaveReplacesTheFileWholeAndKeepsItsPermissions) {
     EXPECT_EQ(QFile::permissions(path) & 0x7077, permissions);
     EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"shared.vok"})
         << "no temporary file is left beside it";
+}
+
+TEST_F(DocumentTest, ReadOnlyFileIsNotReplaced) {
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QString path = WriteFile("locked.vok", "old");
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    editor->ReadSourceFile(path);
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->src_code, " new");
+
+    EXPECT_FALSE(editor->WriteSourceFile(path));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, readOnly);
+    EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"locked.vok"});
+    EXPECT_EQ(Title(), "vok-EDITOR - " + path.toStdString());
+    EXPECT_TRUE(editor->DocumentDirty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Permission denied");
+    EXPECT_TRUE(dialogs.shown[0].warning);
+}
+
+TEST_F(DocumentTest, FileOnlyItsOwnerMayWriteIsNotReplacedForAnotherUser) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a file that belongs to another user";
+    // A directory open to everyone holding a file of root's that only root may write.
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(workDir.path(), open));
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("shared"));
+    ASSERT_TRUE(QFile::setPermissions(workDir.filePath("shared"),
+                                      open | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    const QString path = WriteFile("shared/roots.vok", "old");
+    editor->ReadSourceFile(path);
+    QTest::keyClicks(editor->src_code, "new ");
+    {
+        const OrdinaryUser user;
+        EXPECT_FALSE(editor->WriteSourceFile(path));
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(QDir(workDir.filePath("shared")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"roots.vok"});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Permission denied"});
 }
 
 TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
