@@ -14,11 +14,15 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTextCursor>
 #include <QToolBar>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace voklink {
 namespace {
@@ -30,6 +34,12 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
     if (!shortcut.isEmpty())
         item->setShortcut(shortcut);
     return item;
+}
+
+// Asked with the rights files are created with, as creating noname.vok there would be.
+bool MayCreateFilesIn(const QString& directory) {
+    return faccessat(AT_FDCWD, QFile::encodeName(directory).constData(), W_OK | X_OK, AT_EACCESS) ==
+           0;
 }
 
 QAction* Separator(QMenu* menu, const char* name) {
@@ -202,7 +212,10 @@ void frmvok::ToolbarClick(const QString& key) {
 
 void frmvok::Load() {
     show();
-    QDir::setCurrent(applicationDirectory_);
+    // Installed for everyone, the program's directory is not the user's to write: the finder
+    // and an untitled save then start in the home directory instead.
+    QDir::setCurrent(MayCreateFilesIn(applicationDirectory_) ? applicationDirectory_
+                                                             : QDir::homePath());
     documentDirty_ = false;
     LoadRecentFiles();
     FillFontMenu();

@@ -32,13 +32,13 @@ class SourceHighlighter;
 class frmvok final : public QWidget {
     Q_OBJECT
   public:
-    // applicationDirectory becomes the working directory at start-up; empty: the directory
-    // of the program.
+    // applicationDirectory becomes the working directory at start-up (empty: the directory of
+    // the program); where the user may not write it, the user's home directory does.
     explicit frmvok(Dialogs& dialogs, QString applicationDirectory = {}, QWidget* parent = nullptr);
     ~frmvok() override;
 
-    // Start-up: show the window, make the application directory the working directory,
-    // clear the changed flag, fill the recent-file menu and the Fonts submenu.
+    // Start-up: show the window, make the application directory (or home) the working
+    // directory, clear the changed flag, fill the recent-file menu and the Fonts submenu.
     void Load();
 
     // Document commands, files and recent-file updates (Module2.cpp).

@@ -64,6 +64,32 @@ TEST_F(DocumentTest, StartsUntitledAndCleanInTheApplicationDirectory) {
     EXPECT_TRUE(editor->isVisible());
 }
 
+TEST_F(DocumentTest, StartsInTheHomeDirectoryWhenTheProgramsDirectoryIsReadOnly) {
+    // The program's directory as installed: anyone may read it, nobody may write it.
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(workDir.path(), readable | QFileDevice::WriteOwner));
+    const QDir work(workDir.path());
+    ASSERT_TRUE(work.mkdir("bin") && work.mkdir("home"));
+    ASSERT_TRUE(QFile::setPermissions(workDir.filePath("bin"), readable));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", workDir.filePath("home").toLocal8Bit());
+    frmvok installed(dialogs, workDir.filePath("bin"));
+    {
+        const OrdinaryUser user;
+        installed.Load();
+    }
+    qputenv("HOME", previousHome);
+    EXPECT_EQ(QDir::currentPath().toStdString(), workDir.filePath("home").toStdString());
+
+    // Yes on closing an untitled text writes it there.
+    QTest::keyClicks(installed.src_code, "END");
+    dialogs.answers.push_back(MessageAnswer::Yes);
+    EXPECT_TRUE(installed.close());
+    EXPECT_EQ(ReadBytes(workDir.filePath("home/noname.vok")), "END");
+    EXPECT_FALSE(QFile::exists(workDir.filePath("bin/noname.vok")));
+}
+
 TEST_F(DocumentTest, TypingMarksTheDocumentAndNewKeepsTheMark) {
     QTest::keyClicks(editor->src_code, "mov B1, B2");
     EXPECT_TRUE(editor->DocumentDirty());
