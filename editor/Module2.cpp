@@ -16,6 +16,7 @@
 #include <QSaveFile>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -63,7 +64,18 @@ void frmvok::NewDocument() {
 }
 
 Filer* frmvok::NewFiler() {
+    // A finder belongs to the editor window and stays above it. It opens over the editor's
+    // top left corner, one step down and right of every finder still open there, so that none
+    // hides another.
+    constexpr int kStep = 24;
+    QPoint place = pos() + QPoint(2 * kStep, 2 * kStep);
+    const QList<Filer*> finders = findChildren<Filer*>(Qt::FindDirectChildrenOnly);
+    while (std::any_of(finders.begin(), finders.end(), [&place](const Filer* open) {
+        return open->isVisible() && open->pos() == place;
+    }))
+        place += QPoint(kStep, kStep);
     auto* finder = new Filer(*this, dialogs_, this);
+    finder->move(place);
     RegisterWindow(finder);
     finder->show();
     return finder;

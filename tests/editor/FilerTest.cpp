@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTest>
+#include <QWindow>
 
 namespace voklink::testing {
 namespace {
@@ -298,6 +299,56 @@ TEST_F(FilerTest, NameBoxSelectsItsWholeTextOnFocus) {
     QTest::mouseClick(finder->txtSearchSpec, Qt::LeftButton, {}, QPoint(4, 4));
     QCoreApplication::processEvents();
     EXPECT_EQ(finder->txtSearchSpec->selectedText().toStdString(), "*.vok");
+}
+
+TEST_F(FilerTest, ReadModeFileListSelectsItsFirstFileWhenItTakesTheFocus) {
+    WriteFile("a.vok", "first");
+    WriteFile("b.vok", "second");
+    WriteFile("c.vok", "third");
+    QPointer<Filer> finder = editor->OpenDocument();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    ASSERT_EQ(QApplication::focusWidget(), finder->FilList);
+    EXPECT_EQ(finder->SelectedEntry().toStdString(), "a.vok");
+    QTest::keyClick(finder->FilList, Qt::Key_Down);
+    EXPECT_EQ(finder->SelectedEntry().toStdString(), "b.vok");
+    QTest::keyClick(finder->FilList, Qt::Key_Return);
+    EXPECT_EQ(Text(), "second");
+    EXPECT_TRUE(Closed(finder));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, SaveModeFileListLeavesTheChoiceToTheUser) {
+    WriteFile("a.vok", "old");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->FilList->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(finder->SelectedEntry().toStdString(), "");
+}
+
+TEST_F(FilerTest, EscapeClosesTheFinder) {
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "save mode" : "read mode");
+        QPointer<Filer> finder = saving ? editor->SaveDocumentAs() : editor->OpenDocument();
+        finder->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(Closed(finder));
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, FindersStayWithTheEditorAndDoNotCoverOneAnother) {
+    QPointer<Filer> first = editor->OpenDocument();
+    QPointer<Filer> second = editor->SaveDocumentAs();
+    QPointer<Filer> third = editor->OpenDocument();
+    for (Filer* finder : {first.data(), second.data(), third.data()})
+        EXPECT_EQ(finder->windowHandle()->transientParent(), editor->windowHandle());
+    EXPECT_NE(first->pos(), second->pos());
+    EXPECT_NE(second->pos(), third->pos());
+    EXPECT_NE(first->pos(), third->pos());
 }
 
 TEST_F(FilerTest, EditorClosingClosesOpenFinders) {
