@@ -7,6 +7,7 @@
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Windows1252.h"
 
 namespace voklink {
 namespace {
@@ -43,7 +44,8 @@ std::uint8_t Debugger::ImageCell(std::int32_t address) const {
 }
 
 void Debugger::ShowMessage(const std::string& text) {
-    dialogs_.ShowMessage(text, kApplicationTitle, MessageButtons::Ok, false);
+    // The debugger's texts (register names among them) are Windows-1252; the boxes take UTF-8.
+    dialogs_.ShowMessage(Windows1252ToUtf8(text), kApplicationTitle, MessageButtons::Ok, false);
 }
 
 void Debugger::WriteRam(std::uint8_t address, std::uint8_t value) {

@@ -15,8 +15,12 @@ namespace voklink {
 namespace {
 
 QString SelectedPlainText(const QPlainTextEdit& editor) {
-    // The cursor marks line breaks inside a selection with the paragraph separator.
-    return editor.textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
+    // The cursor marks line breaks inside a selection with the paragraph separator, and those
+    // Shift+Enter types with the line separator.
+    return editor.textCursor()
+        .selectedText()
+        .replace(QChar::ParagraphSeparator, u'\n')
+        .replace(QChar::LineSeparator, u'\n');
 }
 
 } // namespace

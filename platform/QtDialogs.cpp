@@ -1,26 +1,14 @@
-// QtDialogs: the real message and input boxes; converts the core's Windows-1252 texts.
+// QtDialogs: the real message and input boxes; shows the seam's UTF-8 texts as they are.
 #include "platform/QtDialogs.h"
 
+#include "platform/DialogText.h"
+
 #include <QApplication>
-#include <QByteArray>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace voklink {
 namespace {
-
-QString FromCore(const std::string& text) {
-    QStringDecoder decode("windows-1252");
-    return decode(QByteArray::fromStdString(text));
-}
-
-std::string ToCore(const QString& text) {
-    QStringEncoder encode("windows-1252", QStringConverter::Flag::Default);
-    const QByteArray bytes = encode(text);
-    return bytes.toStdString();
-}
 
 // Boxes belong to the window the user is working in, so they stand over it.
 QWidget* OwnerOr(QWidget* parent) {
@@ -28,7 +16,7 @@ QWidget* OwnerOr(QWidget* parent) {
 }
 
 QString TitleOrDefault(const std::string& title) {
-    return title.empty() ? QString::fromLatin1(kApplicationTitle) : FromCore(title);
+    return title.empty() ? QString::fromLatin1(kApplicationTitle) : FromDialogText(title);
 }
 
 } // namespace
@@ -36,7 +24,7 @@ QString TitleOrDefault(const std::string& title) {
 MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string& title,
                                      MessageButtons buttons, bool warning) {
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, TitleOrDefault(title),
-                    FromCore(text), QMessageBox::NoButton, OwnerOr(parent_));
+                    FromDialogText(text), QMessageBox::NoButton, OwnerOr(parent_));
     switch (buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -66,13 +54,13 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
                                 const std::string& defaultAnswer, int x, int y) {
     QInputDialog dialog(OwnerOr(parent_));
     dialog.setWindowTitle(TitleOrDefault(title));
-    dialog.setLabelText(FromCore(prompt));
-    dialog.setTextValue(FromCore(defaultAnswer));
+    dialog.setLabelText(FromDialogText(prompt));
+    dialog.setTextValue(FromDialogText(defaultAnswer));
     if (x >= 0 && y >= 0)
         dialog.move(x / 15, y / 15); // twips to pixels at 96 dpi
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return ToCore(dialog.textValue());
+    return ToDialogText(dialog.textValue());
 }
 
 } // namespace voklink
