@@ -120,7 +120,7 @@ class PagingAnswers final : public Dialogs {
             box_.PrintNew(output_);
             return ++pagesPrinted_ < pages_ ? MessageAnswer::Yes : MessageAnswer::No;
         }
-        errors_ << kProgram << ": " << Windows1252ToUtf8(text) << "\n";
+        errors_ << kProgram << ": " << text << "\n";
         return buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Cancel;
     }
     std::string InputBox(const std::string&, const std::string&, const std::string&, int,
