@@ -46,6 +46,11 @@ void Debugger::ShowMessage(const std::string& text) {
     dialogs_.ShowMessage(text, kApplicationTitle, MessageButtons::Ok, false);
 }
 
+void Debugger::ShowNoTarget() {
+    const std::string diagnosis = NoTargetDiagnosis ? NoTargetDiagnosis() : std::string();
+    ShowMessage(diagnosis.empty() ? kNoTarget : kNoTarget + std::string("\r\n\r\n") + diagnosis);
+}
+
 void Debugger::WriteRam(std::uint8_t address, std::uint8_t value) {
     link_.SendCommand(CmdWriteRam, address, 0, value);
     link_.ReadReply();
@@ -64,7 +69,7 @@ bool Debugger::ResetTarget() {
     bool ready = false;
     int examined = 0;
     if (!link_.PollReply()) {
-        ShowMessage(kNoTarget);
+        ShowNoTarget();
     } else {
         for (examined = 0; examined < kReadyReportsExamined; ++examined) {
             if (Reply(1) == kReadyReply || Reply(1) == kOtherReadyReply) {
@@ -72,7 +77,7 @@ bool Debugger::ResetTarget() {
                 break;
             }
             if (!link_.PollReply()) {
-                ShowMessage(kNoTarget);
+                ShowNoTarget();
                 break;
             }
         }
