@@ -1,5 +1,6 @@
 // Module2: the document commands New, Open, Save and Save As, reading and writing source
 // files whole in Windows-1252, and the recent-file update after each.
+#include "editor/BusyPointer.h"
 #include "editor/CoreText.h"
 #include "editor/CrLfText.h"
 #include "editor/EditorTexts.h"
@@ -16,18 +17,6 @@
 #include <QTextCursor>
 
 namespace voklink {
-namespace {
-
-// The busy pointer for as long as a file operation runs.
-class BusyPointer {
-  public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
-
-} // namespace
 
 void frmvok::NewDocument() {
     // Emptying an empty text is no change and leaves the flag alone.
