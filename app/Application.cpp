@@ -1,7 +1,8 @@
-// Application: creates the assembler, the debugger and the editor, puts the Run button on the
-// toolbar and opens a debugger window for each Run.
+// Application: creates the assembler, the debugger, the memory analysis and the editor, puts
+// the Analyse and Run buttons on the toolbar and opens a new window for each click.
 #include "app/Application.h"
 
+#include "analysis/window/Analyse.h"
 #include "debugger/window/deb.h"
 #include "editor/BusyPointer.h"
 #include "editor/CoreText.h"
@@ -12,7 +13,9 @@ namespace voklink {
 Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
                          QString applicationDirectory)
     : assembler_(dialogs), debugger_(link, assembler_, dialogs, clock),
-      editor_(dialogs, std::move(applicationDirectory)), runRoad_(assembler_, debugger_, dialogs) {
+      analysis_(link, assembler_, debugger_, dialogs, clock),
+      editor_(dialogs, std::move(applicationDirectory)), runRoad_(assembler_, debugger_, dialogs),
+      analyseRoad_(assembler_, debugger_, analysis_) {
     // The listing is cut from the editor's text as it is now, with the last assembly's lines.
     debugger_.SourceTextProvider = [this] { return editor_.SourceText(); };
     debugger_.NoTargetDiagnosis = [&interfaces] { return DiagnoseMissingBoard(interfaces); };
@@ -20,6 +23,8 @@ Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dial
         editor_.SelectSourceRange(line.start, line.length);
     };
     runRoad_.ShowProgress = [this](const std::string& text) { editor_.ShowStatus(FromCore(text)); };
+    editor_.AddToolbarCommand("Analyse", editor_.imlToolbarIcons.value("Analyse"),
+                              [this] { AnalyseMemory(); });
     editor_.AddToolbarCommand("Run", editor_.imlToolbarIcons.value("Run"), [this] { Run(); });
 }
 
@@ -38,6 +43,19 @@ deb* Application::Run() {
     {
         const BusyPointer busy;
         runRoad_.Run(editor_.SourceText(), *window);
+    }
+    return window.data();
+}
+
+Analyse* Application::AnalyseMemory() {
+    QPointer<Analyse> window = new Analyse(analysis_, &editor_);
+    editor_.RegisterWindow(window);
+    {
+        const BusyPointer busy;
+        analyseRoad_.Open(editor_.SourceText(), *window, [&window] {
+            if (window)
+                window->show();
+        });
     }
     return window.data();
 }

@@ -2,6 +2,7 @@
 // simulated board, with dialogs that also note what the user sees while each box is open.
 #pragma once
 
+#include "analysis/window/Analyse.h"
 #include "app/Application.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
