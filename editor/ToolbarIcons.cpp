@@ -77,8 +77,8 @@ QHash<QString, QIcon> ToolbarPictures() {
                         painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
                         painter.setBrush(QColor(0xD8, 0xEC, 0xFF));
                         painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
-                        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 2.5, Qt::SolidLine,
-                                            Qt::RoundCap));
+                        painter.setPen(
+                            QPen(QColor(0x40, 0x40, 0x40), 2.5, Qt::SolidLine, Qt::RoundCap));
                         painter.drawLine(QPointF(10, 10), QPointF(14, 14));
                     }));
     pictures.insert("Run", Picture([](QPainter& painter) {
