@@ -48,6 +48,14 @@ void Debugger::ShowMessage(const std::string& text) {
     dialogs_.ShowMessage(Windows1252ToUtf8(text), kApplicationTitle, MessageButtons::Ok, false);
 }
 
+void Debugger::ShowNoTarget() {
+    // The diagnosis names system paths, which are UTF-8 already.
+    const std::string diagnosis = NoTargetDiagnosis ? NoTargetDiagnosis() : std::string();
+    dialogs_.ShowMessage(diagnosis.empty() ? kNoTarget
+                                           : kNoTarget + std::string("\r\n\r\n") + diagnosis,
+                         kApplicationTitle, MessageButtons::Ok, false);
+}
+
 void Debugger::WriteRam(std::uint8_t address, std::uint8_t value) {
     link_.SendCommand(CmdWriteRam, address, 0, value);
     link_.ReadReply();
@@ -66,7 +74,7 @@ bool Debugger::ResetTarget() {
     bool ready = false;
     int examined = 0;
     if (!link_.PollReply()) {
-        ShowMessage(kNoTarget);
+        ShowNoTarget();
     } else {
         for (examined = 0; examined < kReadyReportsExamined; ++examined) {
             if (Reply(1) == kReadyReply || Reply(1) == kOtherReadyReply) {
@@ -74,7 +82,7 @@ bool Debugger::ResetTarget() {
                 break;
             }
             if (!link_.PollReply()) {
-                ShowMessage(kNoTarget);
+                ShowNoTarget();
                 break;
             }
         }

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QToolBar>
 
@@ -47,8 +48,13 @@ void frmvok::ResizeEditor() {
     const int toolbarHeight = Toolbar1->sizeHint().height();
     if (toolbarShown)
         Toolbar1->setGeometry(0, menuHeight, width(), toolbarHeight);
-    const EditorGeometry geometry =
-        ResizeEditorGeometry(width(), height() - menuHeight, toolbarShown, toolbarHeight);
+    int statusHeight = 0;
+    if (statusBar != nullptr && !statusBar->isHidden()) {
+        statusHeight = statusBar->sizeHint().height();
+        statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    }
+    const EditorGeometry geometry = ResizeEditorGeometry(
+        width(), height() - menuHeight - statusHeight, toolbarShown, toolbarHeight);
     src_code->setGeometry(geometry.left, menuHeight + geometry.top, geometry.width,
                           geometry.height);
 }

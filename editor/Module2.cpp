@@ -1,5 +1,6 @@
 // Module2: the document commands New, Open, Save and Save As, reading and writing source
 // files whole in Windows-1252, and the recent-file update after each.
+#include "editor/BusyPointer.h"
 #include "editor/CoreText.h"
 #include "editor/CrLfText.h"
 #include "editor/EditorTexts.h"
@@ -22,15 +23,6 @@
 
 namespace voklink {
 namespace {
-
-// The busy pointer for as long as a file operation runs.
-class BusyPointer {
-  public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 // Why an existing file may not be replaced, as the system words it; "" when it may. A save
 // replaces the file by a complete new one, which the system allows wherever the directory may

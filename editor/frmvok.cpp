@@ -18,6 +18,7 @@
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QToolBar>
 
@@ -74,6 +75,10 @@ frmvok::frmvok(Dialogs& dialogs, QString applicationDirectory, QWidget* parent)
 
     BuildMenus();
     BuildToolbar();
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName("statusBar");
+    statusBar->setSizeGripEnabled(false);
+    statusBar->hide();
 }
 
 frmvok::~frmvok() = default;
@@ -296,6 +301,20 @@ void frmvok::SelectSourceRange(std::size_t start, std::size_t length) {
 
 void frmvok::RegisterWindow(QWidget* window) {
     otherWindows_.emplace_back(window);
+}
+
+void frmvok::ShowStatus(const QString& text) {
+    if (text.isEmpty()) {
+        statusBar->clearMessage();
+        statusBar->hide();
+        ResizeEditor();
+        return;
+    }
+    statusBar->show();
+    statusBar->showMessage(text);
+    ResizeEditor();
+    // The command blocks the event loop, so the line is painted now or not at all.
+    statusBar->repaint();
 }
 
 void frmvok::CloseOtherWindows() {

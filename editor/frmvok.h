@@ -21,6 +21,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QStatusBar;
 class QToolBar;
 
 namespace voklink {
@@ -97,6 +98,10 @@ class frmvok final : public QWidget {
     // Other windows of the application: closed newest first when this window closes.
     void RegisterWindow(QWidget* window);
 
+    // What a command that blocks the window is doing, in a line along the bottom edge,
+    // painted at once; "" hides the line and gives the text box its room back.
+    void ShowStatus(const QString& text);
+
     Dialogs& dialogs() { return dialogs_; }
 
     // Controls, named as their objectName.
@@ -104,6 +109,7 @@ class frmvok final : public QWidget {
     QToolBar* Toolbar1 = nullptr;
     QHash<QString, QIcon> imlToolbarIcons;
     SourceEdit* src_code = nullptr;
+    QStatusBar* statusBar = nullptr; // hidden while no command reports its progress
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;
     QAction* mnuFileOpen = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/DialogText.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -18,6 +19,25 @@ QWidget* OwnerOr(QWidget* parent) {
 QString TitleOrDefault(const std::string& title) {
     return title.empty() ? QString::fromLatin1(kApplicationTitle) : FromDialogText(title);
 }
+
+// A box waits for the user, so it shows the ordinary pointer even while the command that
+// asks is busy; the busy pointer comes back when the box closes.
+class OrdinaryPointer {
+  public:
+    OrdinaryPointer() : busy_(QApplication::overrideCursor() != nullptr) {
+        if (busy_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryPointer() {
+        if (busy_)
+            QApplication::restoreOverrideCursor();
+    }
+    OrdinaryPointer(const OrdinaryPointer&) = delete;
+    OrdinaryPointer& operator=(const OrdinaryPointer&) = delete;
+
+  private:
+    bool busy_;
+};
 
 } // namespace
 
@@ -36,6 +56,7 @@ MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string&
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    const OrdinaryPointer pointer;
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
@@ -58,6 +79,7 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
     dialog.setTextValue(FromDialogText(defaultAnswer));
     if (x >= 0 && y >= 0)
         dialog.move(x / 15, y / 15); // twips to pixels at 96 dpi
+    const OrdinaryPointer pointer;
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return ToDialogText(dialog.textValue());
