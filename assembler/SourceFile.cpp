@@ -21,4 +21,8 @@ std::string WithCrLfLineBreaks(std::string_view text) {
     return result;
 }
 
+bool StartsWithUtf8Mark(std::string_view text) {
+    return text.substr(0, 3) == "\xEF\xBB\xBF";
+}
+
 } // namespace voklink

@@ -42,6 +42,13 @@ void SimulatedBoard::Reply(const BoardReport& report) {
         if (clock_ != nullptr)
             reply.dueMilliseconds = clock_->NowMilliseconds() + kSlowReplyMilliseconds;
     }
+    QueueReply(reply);
+}
+
+void SimulatedBoard::QueueReply(const PendingReply& reply) {
+    // Bounded as the event queue is: a host that never reads loses the oldest replies.
+    if (replies_.size() == kReplyCapacity)
+        replies_.pop_front();
     replies_.push_back(reply);
 }
 
@@ -116,7 +123,7 @@ void SimulatedBoard::QueueDump() {
 }
 
 void SimulatedBoard::QueueUnaskedReport(const BoardReport& report) {
-    replies_.push_back({report, false, 0, true});
+    QueueReply({report, false, 0, true});
 }
 
 void SimulatedBoard::InjectGarbageReports(int count) {

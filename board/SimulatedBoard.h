@@ -76,6 +76,8 @@ class SimulatedBoard {
     const Peripherals& PeripheralState() const { return machine_.peripherals; }
     std::size_t PendingEvents() const { return machine_.events.Size(); }
     std::size_t PendingReplies() const { return replies_.size(); }
+    // Replies waiting for reads beyond this many push the oldest out.
+    static constexpr std::size_t kReplyCapacity = 4096;
     // The time the board keeps from now on; nullptr (the default): no clock, a running board
     // executes a fixed slice per poll, as fast as the host polls. The clock must outlive the
     // board or be taken away first.
@@ -137,6 +139,7 @@ class SimulatedBoard {
     void WriteRomQuick(std::span<const std::uint8_t> command);
 
     void Reply(const BoardReport& report);
+    void QueueReply(const PendingReply& reply);
     // A report that answers no command; it stays in the board's buffer when the host closes.
     void QueueUnaskedReport(const BoardReport& report);
     // A report ready for the read now, if any; without waiting.

@@ -1,5 +1,6 @@
 // Module2: the document commands New, Open, Save and Save As, reading and writing source
 // files whole in Windows-1252, and the recent-file update after each.
+#include "assembler/SourceFile.h"
 #include "editor/BusyPointer.h"
 #include "editor/CoreText.h"
 #include "editor/CrLfText.h"
@@ -115,6 +116,9 @@ void frmvok::ReadSourceFile(const QString& path) {
     followedText_ = EditorText();
     lineEnds_ = std::move(read.ends);
     documentDirty_ = false;
+    // The text is shown as read; the mark explains the odd letters on its first line.
+    if (StartsWithUtf8Mark(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+        dialogs_.ShowMessage(kUtf8SourceMessage);
 }
 
 bool frmvok::WriteSourceFile(const QString& path) {

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -169,6 +173,89 @@ TEST_F(AsmCommand, HelpAndDoubleDash) {
     EXPECT_EQ(Run({"-f", "hex", "--", "-dash.vok"}), kAsmSuccess) << errors.str();
     fs::current_path(before);
     EXPECT_EQ(output.str(), "0000: 39\n");
+}
+
+TEST_F(AsmCommand, AnOutputThatIsNoRegularFileIsWrittenInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a device node";
+    const auto source = Write("ok.vok", "ret\r\nEND\r\n");
+    const fs::path device = directory / "null";
+    ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+    EXPECT_EQ(Run({"-o", device.string(), source}), kAsmSuccess) << errors.str();
+    EXPECT_TRUE(fs::is_character_file(device)) << "still the device, not a file";
+    EXPECT_EQ(std::distance(fs::directory_iterator(directory), fs::directory_iterator()), 2)
+        << "no temporary left beside it";
+}
+
+TEST_F(AsmCommand, ALinkIsWrittenThroughAndStaysALink) {
+    const auto source = Write("ok.vok", "ret\r\nEND\r\n");
+    const auto real = Write("real.hex", "old");
+    const fs::path link = directory / "link.hex";
+    fs::create_symlink(real, link);
+    EXPECT_EQ(Run({"-o", link.string(), source}), kAsmSuccess) << errors.str();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Read(real), ":0100000039C6\n:00000001FF\n");
+
+    const fs::path dangling = directory / "dangling.hex";
+    fs::create_symlink(directory / "made.hex", dangling);
+    EXPECT_EQ(Run({"-o", dangling.string(), source}), kAsmSuccess) << errors.str();
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(Read(directory / "made.hex"), ":0100000039C6\n:00000001FF\n");
+}
+
+TEST_F(AsmCommand, FilesNamedLikeTheTemporaryAreLeftAlone) {
+    const auto source = Write("ok.vok", "ret\r\nEND\r\n");
+    Write("out.hex.part", "mine");
+    EXPECT_EQ(Run({"-o", (directory / "out.hex").string(), source}), kAsmSuccess);
+    EXPECT_EQ(Read(directory / "out.hex.part"), "mine");
+    EXPECT_EQ(Read(directory / "out.hex"), ":0100000039C6\n:00000001FF\n");
+
+    const auto partSource = Write("X.part", "ret\r\nEND\r\n");
+    EXPECT_EQ(Run({"-o", (directory / "X").string(), partSource}), kAsmSuccess) << errors.str();
+    EXPECT_EQ(Read(partSource), "ret\r\nEND\r\n") << "the source is still there";
+    EXPECT_EQ(Read(directory / "X"), ":0100000039C6\n:00000001FF\n");
+}
+
+TEST_F(AsmCommand, AReplacedFileKeepsItsPermissions) {
+    const auto source = Write("ok.vok", "ret\r\nEND\r\n");
+    const auto out = Write("out.hex", "old");
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Run({"-o", out, source}), kAsmSuccess);
+    EXPECT_EQ(fs::status(out).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(AsmCommand, OnlyARegularSourceOfSensibleSizeIsRead) {
+    const fs::path fifo = directory / "fifo.vok";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto large = Write("large.vok", "");
+    fs::resize_file(large, 1024 * 1024 + 1);
+    const auto limit = Write("limit.vok", "ret\r\nEND\r\n;" + std::string(1024 * 1024 - 11, 'x'));
+    struct Case {
+        std::string source;
+        std::string said;
+    } cases[] = {
+        {"/dev/zero", "voklink-asm: cannot read /dev/zero: not a regular file\n"},
+        {fifo.string(), "voklink-asm: cannot read " + fifo.string() + ": not a regular file\n"},
+        {large, "voklink-asm: cannot read " + large +
+                    ": too large (1048577 bytes; a source has at most 1048576)\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({"-f", "hex", c.source}), kAsmUsageOrFileError) << c.source;
+        EXPECT_EQ(errors.str(), c.said);
+    }
+    Run({"-f", "hex", limit});
+    EXPECT_EQ(errors.str().find("cannot read"), std::string::npos)
+        << "a source of exactly the limit is read: " << errors.str();
+}
+
+TEST_F(AsmCommand, AUtf8ByteOrderMarkIsNamed) {
+    const auto source = Write("bom.vok", "\xEF\xBB\xBFret\r\nEND\r\n");
+    EXPECT_EQ(Run({"-f", "hex", source}), kAsmFailed);
+    EXPECT_EQ(errors.str(), source + ": the file is UTF-8 (it starts with a byte-order mark); "
+                                     "sources are Windows-1252: save it as Windows-1252 (ANSI) "
+                                     "without the mark\n");
+    EXPECT_EQ(output.str(), "");
 }
 
 } // namespace

@@ -124,5 +124,21 @@ TEST(BoardRobustnessTest, ACommandWhileHaltedOrUnpluggedChangesNothingElse) {
     EXPECT_EQ(harness.board.Memory().Rom(0), 0x40) << "the ROM kept the program";
 }
 
+TEST(BoardRobustnessTest, RepliesNobodyReadsKeepOnlyTheNewest4096) {
+    SimulatedBoard board;
+    SimulatedBoardBackend backend{board};
+    auto device = backend.Open(SimulatedBoardBackend::kDevicePath);
+    ASSERT_NE(device, nullptr);
+    // 5000 writes of RAM[0], the i-th storing i % 256, each answered with the byte stored.
+    for (int i = 0; i < 5000; ++i) {
+        const std::uint8_t write[9] = {0, CmdWriteRam, 0, 0, static_cast<std::uint8_t>(i % 256)};
+        device->Write(write);
+    }
+    EXPECT_EQ(board.PendingReplies(), 4096u);
+    std::array<std::uint8_t, 9> oldest{};
+    ASSERT_EQ(device->Read(oldest, 0).status, HidReadStatus::Data);
+    EXPECT_EQ(oldest[1], 0x88) << "the reply of write 904 is the oldest kept";
+}
+
 } // namespace
 } // namespace voklink::testing

@@ -275,5 +275,30 @@ TEST(SimCommandTest, UsageAndFileErrors) {
     EXPECT_EQ(help.output, SimUsage());
 }
 
+TEST(SimCommandTest, OutputThatCannotBeWrittenFailsWithStatusTwo) {
+    const std::vector<std::vector<std::string>> runs = {
+        {Example("counter.vok")}, {"--help"}, {"--disassemble", Example("counter.vok")}};
+    for (const auto& args : runs) {
+        std::ostream broken(nullptr); // every write fails, as on /dev/full or a closed pipe
+        std::ostringstream errors;
+        EXPECT_EQ(RunSimCommand(args, broken, errors), kSimUsageOrFileError) << args[0];
+        EXPECT_NE(errors.str().find("voklink-sim: cannot write standard output\n"),
+                  std::string::npos)
+            << errors.str();
+    }
+}
+
+TEST(SimCommandTest, ASourceThatIsNoRegularFileOrCarriesAUtf8MarkIsRefused) {
+    const SimRun zero = RunSim({"/dev/zero"});
+    EXPECT_EQ(zero.status, kSimUsageOrFileError);
+    EXPECT_EQ(zero.errors, "voklink-sim: cannot read /dev/zero: not a regular file\n");
+    const TemporarySource marked("\xEF\xBB\xBFret\r\nEND\r\n");
+    const SimRun bom = RunSim({marked.Path()});
+    EXPECT_EQ(bom.status, kSimFailed);
+    EXPECT_EQ(bom.errors, marked.Path() + ": the file is UTF-8 (it starts with a byte-order "
+                                          "mark); sources are Windows-1252: save it as "
+                                          "Windows-1252 (ANSI) without the mark\n");
+}
+
 } // namespace
 } // namespace voklink::testing

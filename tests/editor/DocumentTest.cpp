@@ -236,6 +236,20 @@ TEST_F(DocumentTest, ReadOfADirectoryIsRefused) {
                                                         workDir.path().toStdString()});
 }
 
+TEST_F(DocumentTest, AFileWithAUtf8MarkIsReadAndTheMarkExplained) {
+    const QString path = WriteFile("bom.vok", "\xEF\xBB\xBFret\r\nEND\r\n");
+    editor->ReadSourceFile(path);
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"the file is UTF-8 (it starts with a byte-order mark); "
+                                       "sources are Windows-1252: save it as Windows-1252 "
+                                       "(ANSI) without the mark"});
+    EXPECT_EQ(Text(), QString::fromUtf8("\u00EF\u00BB\u00BFret\nEND\n")) << "the bytes as read";
+    EXPECT_EQ(Title(), "vok-EDITOR - " + path.toStdString());
+
+    editor->ReadSourceFile(WriteFile("plain.vok", "ret\r\nEND\r\n"));
+    EXPECT_EQ(dialogs.Texts().size(), 1u) << "no word about a file without the mark";
+}
+
 TEST_F(DocumentTest, ReadOfAMissingFileLeavesTheDocumentAlone) {
     QTest::keyClicks(editor->src_code, "kept");
     const QString path = workDir.filePath("gone.vok");

@@ -1,16 +1,14 @@
 // AsmCommand: the voklink-asm command line, from its arguments to its exit status.
 #include "AsmCommand.h"
 
+#include "OutputFile.h"
 #include "SourceAssembly.h"
 #include "assembler/Assembler.h"
 #include "assembler/ImageWriters.h"
 #include "assembler/SourceFile.h"
 #include "platform/Windows1252.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -109,33 +107,6 @@ std::string DefaultOutput(const Options& options) {
     return "-";
 }
 
-// Writes beside the target first and renames, so a failed write leaves no half file.
-bool WriteOutput(const std::string& path, const std::string& content, std::string& problem) {
-    const std::string partial = path + ".part";
-    {
-        std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            problem = std::strerror(errno);
-            return false;
-        }
-        file.write(content.data(), static_cast<std::streamsize>(content.size()));
-        file.close();
-        if (!file) {
-            problem = "write error";
-            std::remove(partial.c_str());
-            return false;
-        }
-    }
-    std::error_code error;
-    fs::rename(partial, path, error);
-    if (error) {
-        problem = error.message();
-        std::remove(partial.c_str());
-        return false;
-    }
-    return true;
-}
-
 std::string Render(Format format, const Assembler& assembler) {
     const auto image = AssembledImage(assembler);
     switch (format) {
@@ -207,7 +178,7 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
         return kAsmSuccess;
     }
     std::string problem;
-    if (!WriteOutput(target, rendered, problem)) {
+    if (!WriteOutputFile(target, rendered, problem)) {
         errors << kProgram << ": cannot write " << target << ": " << problem << "\n";
         return kAsmUsageOrFileError;
     }

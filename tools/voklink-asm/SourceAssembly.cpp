@@ -5,34 +5,60 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace voklink {
 
 namespace {
 
+// Why a file cannot be a source, or nothing when it can.
+std::string Refusal(const struct stat& status) {
+    if (S_ISDIR(status.st_mode))
+        return "is a directory";
+    if (!S_ISREG(status.st_mode))
+        return "not a regular file";
+    if (status.st_size > kLargestSource)
+        return "too large (" + std::to_string(status.st_size) + " bytes; a source has at most " +
+               std::to_string(kLargestSource) + ")";
+    return {};
+}
+
+// Opens without waiting (a FIFO with no writer would block the open) and reads only a
+// regular file, at most kLargestSource bytes.
 bool ReadWhole(const std::string& path, std::string& content, std::string& problem) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        problem = "is a directory";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
         problem = std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) {
-        problem = "read error";
-        return false;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        problem = std::strerror(errno);
+    else
+        problem = Refusal(status);
+    bool read = problem.empty();
+    char buffer[16384];
+    while (read) {
+        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            problem = std::strerror(errno);
+            read = false;
+        } else if (count == 0) {
+            break;
+        } else if (content.size() + static_cast<std::size_t>(count) > kLargestSource) {
+            problem = "too large (it grew while being read; a source has at most " +
+                      std::to_string(kLargestSource) + " bytes)";
+            read = false;
+        } else {
+            content.append(buffer, static_cast<std::size_t>(count));
+        }
     }
-    content = text.str();
-    return true;
+    ::close(descriptor);
+    return read;
 }
 
 } // namespace
@@ -54,6 +80,10 @@ SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& erro
 bool SourceAssembly::Assemble(const std::string& content) {
     if (content.empty()) {
         dialogs_.ShowMessage("source is missing", {}, MessageButtons::Ok, false);
+        return false;
+    }
+    if (StartsWithUtf8Mark(content)) {
+        dialogs_.ShowMessage(kUtf8SourceMessage, {}, MessageButtons::Ok, false);
         return false;
     }
     assembler_.SourceText = WithCrLfLineBreaks(content);

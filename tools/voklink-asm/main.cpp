@@ -2,10 +2,20 @@
 // listing.
 #include "AsmCommand.h"
 
+#include <exception>
 #include <iostream>
+#include <new>
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return voklink::RunAsmCommand(args, std::cout, std::cerr);
+    // No exception may end the program with an abort and no reason.
+    try {
+        return voklink::RunAsmCommand(args, std::cout, std::cerr);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "voklink-asm: out of memory\n";
+    } catch (const std::exception& failure) {
+        std::cerr << "voklink-asm: " << failure.what() << "\n";
+    }
+    return 2;
 }

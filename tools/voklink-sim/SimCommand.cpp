@@ -79,8 +79,10 @@ std::string SimUsage() {
            "download failed, 2 usage or file error, 3 the program hit a bad instruction\n";
 }
 
-int RunSimCommand(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
-                  SimulatedBoard& board, HidBackend& backend) {
+namespace {
+
+int RunSteps(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
+             SimulatedBoard& board, HidBackend& backend) {
     if (const auto status = RunRomCommand(args, output, errors, backend))
         return *status;
     Options options;
@@ -104,6 +106,19 @@ int RunSimCommand(const std::vector<std::string>& args, std::ostream& output, st
     if (!assembly.Assemble(*content))
         return kSimFailed;
     return RunOnBoard(assembly.Result(), options.run, board, backend, output, errors);
+}
+
+} // namespace
+
+int RunSimCommand(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
+                  SimulatedBoard& board, HidBackend& backend) {
+    const int status = RunSteps(args, output, errors, board, backend);
+    output.flush();
+    if (!output) { // a full disk or a closed pipe: the output is lost
+        errors << kProgram << ": cannot write standard output\n";
+        return kSimUsageOrFileError;
+    }
+    return status;
 }
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& output,
