@@ -1,6 +1,7 @@
 // EditCommands: Delete with whole line breaks, Select all, date and time, the font choice,
 // Launch, and searching the text.
 #include "editor/CrLfText.h"
+#include "editor/DateTimeText.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
 #include "platform/DialogText.h"
@@ -29,6 +30,11 @@ QString TimeOfDay(const QLocale& locale, const QTime& time) {
 
 } // namespace
 
+QString DateTimeText(const QLocale& locale, const QDateTime& moment) {
+    return locale.toString(moment.date(), QLocale::ShortFormat) + ' ' +
+           TimeOfDay(locale, moment.time());
+}
+
 void frmvok::DeleteSelection() {
     const std::string source = EditorTextToSource(PositionText());
     const auto range = DeleteRange(source, SourceSelection());
@@ -47,10 +53,7 @@ void frmvok::SelectAll() {
 }
 
 void frmvok::InsertDateTime() {
-    const QLocale locale = QLocale::system();
-    const QDateTime now = QDateTime::currentDateTime();
-    src_code->insertPlainText(locale.toString(now.date(), QLocale::ShortFormat) + ' ' +
-                              TimeOfDay(locale, now.time()));
+    src_code->insertPlainText(DateTimeText(QLocale::system(), QDateTime::currentDateTime()));
 }
 
 void frmvok::ChooseFont(const QString& family) {

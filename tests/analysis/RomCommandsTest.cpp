@@ -3,6 +3,7 @@
 #include "SimCommand.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
+#include "support/PrivateDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -52,15 +53,13 @@ std::string Example(const std::string& name) {
 class TemporaryFile {
   public:
     TemporaryFile(const std::string& extension, const std::string& content)
-        : path_(std::filesystem::temp_directory_path() /
-                ("voklink-rom-test-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + extension)) {
+        : path_(directory_.Path() / ("file" + extension)) {
         std::ofstream(path_, std::ios::binary) << content;
     }
-    ~TemporaryFile() { std::filesystem::remove(path_); }
     std::string Path() const { return path_.string(); }
 
   private:
+    PrivateDirectory directory_{"voklink-rom-test"};
     std::filesystem::path path_;
 };
 

@@ -1,6 +1,8 @@
 // voklink-asm from arguments to exit status, with real files in a temporary directory.
 #include "AsmCommand.h"
 
+#include "support/PrivateDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,19 +20,10 @@ namespace fs = std::filesystem;
 
 class AsmCommand : public ::testing::Test {
   protected:
-    fs::path directory;
+    testing::PrivateDirectory privateDirectory{"voklink-asm-test"};
+    fs::path directory = privateDirectory.Path();
     std::ostringstream output;
     std::ostringstream errors;
-
-    void SetUp() override {
-        directory = fs::temp_directory_path() /
-                    ("voklink-asm-test-" +
-                     std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(directory);
-        fs::create_directories(directory);
-    }
-    void TearDown() override { fs::remove_all(directory); }
 
     std::string Write(const std::string& name, const std::string& content) {
         const fs::path path = directory / name;

@@ -63,6 +63,7 @@ TEST_F(Operands, DigitsBeyond32BitsAbandonWithAMessage) {
         assembler.LineStart[1] = 77;
         assembler.LineNo = 0;
         assembler.ParseNumber("4294967296");
+        ADD_FAILURE() << "4294967296 did not abandon";
     } catch (const AssemblyAbandoned& abandoned) {
         EXPECT_EQ(abandoned.LineNumber(), 0) << "outside an assembly there is no line";
         EXPECT_EQ(assembler.LineStart[1], 77) << "and no table is touched";

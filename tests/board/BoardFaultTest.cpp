@@ -139,5 +139,25 @@ TEST_F(BoardFaultTest, AnUnreadBacklogKeepsTheNewestEvents) {
     EXPECT_EQ(board.PendingEvents(), EventQueue::kCapacity);
 }
 
+TEST(EventQueueTest, AFullQueueDropsItsOldestEvents) {
+    EventQueue queue;
+    // Event i carries i in bytes 2 and 3, so which ones survive can be read off.
+    for (int i = 0; i < 4098; ++i)
+        queue.Push(MakeEvent(0x01, static_cast<std::uint8_t>(i & 0xFF),
+                             static_cast<std::uint8_t>(i >> 8)));
+    EXPECT_EQ(queue.Size(), 4096u);
+    EXPECT_EQ(queue.Dropped(), 2u);
+    const auto first = queue.Pop();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ((*first)[1], 2) << "events 0 and 1 were dropped";
+    EXPECT_EQ((*first)[2], 0);
+    std::optional<BoardReport> last;
+    while (const auto event = queue.Pop())
+        last = event;
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ((*last)[1], 0x01) << "event 4097 is the newest";
+    EXPECT_EQ((*last)[2], 0x10);
+}
+
 } // namespace
 } // namespace voklink::testing

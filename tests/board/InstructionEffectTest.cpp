@@ -185,6 +185,21 @@ const std::vector<EffectCase>& Cases() {
              EXPECT_EQ(W(b, 3), 0);
              EXPECT_TRUE(Z(b));
          }},
+        // Z as inv leaves it, with the opposite set before and nothing after.
+        {"InvertToZeroSetsZero",
+         {"inv"},
+         {"mov B2, 1", "cmp B2, 2", "mov W1, 0xFFFF", "inv W1", "break"},
+         [](auto& b, auto&) {
+             EXPECT_EQ(W(b, 1), 0);
+             EXPECT_TRUE(Z(b));
+         }},
+        {"InvertToNonZeroClearsZero",
+         {"inv"},
+         {"mov B2, 5", "cmp B2, 5", "mov B1, 0x0F", "inv B1", "break"},
+         [](auto& b, auto&) {
+             EXPECT_EQ(B(b, 1), 0xF0);
+             EXPECT_FALSE(Z(b));
+         }},
         {"RotateThroughCarry",
          {"rr", "rl"},
          {"mov B1, 2", "SC", "rr B1", "mov B2, 0x81", "cc", "rl B2", "mov W3, 1", "rr W3", "break"},

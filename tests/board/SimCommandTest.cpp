@@ -6,6 +6,7 @@
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "link/CommandCodes.h"
+#include "support/PrivateDirectory.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +48,13 @@ class TemporarySource {
   public:
     // tag tells apart the sources of one test.
     explicit TemporarySource(const std::string& text, const std::string& tag = "source")
-        : path_(std::filesystem::temp_directory_path() /
-                ("voklink-sim-test-" +
-                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + tag +
-                 ".vok")) {
+        : path_(directory_.Path() / (tag + ".vok")) {
         std::ofstream(path_, std::ios::binary) << text;
     }
-    ~TemporarySource() { std::filesystem::remove(path_); }
     std::string Path() const { return path_.string(); }
 
   private:
+    PrivateDirectory directory_{"voklink-sim-test"};
     std::filesystem::path path_;
 };
 

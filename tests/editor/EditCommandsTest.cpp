@@ -1,5 +1,6 @@
 // The edit, font, search and layout commands of the editor window.
 #include "EditorFixture.h"
+#include "editor/DateTimeText.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -147,13 +148,26 @@ TEST_F(EditCommandsTest, SelectAllCoversTheWholeSourceText) {
     EXPECT_EQ(editor->SourceSelection(), (TextRange{0, 0}));
 }
 
+TEST(DateTimeTextTest, ShortDateAndLongTimeWithoutTheZone) {
+    const QDateTime moment(QDate(2026, 3, 4), QTime(17, 6, 7));
+    EXPECT_EQ(DateTimeText(QLocale(QLocale::German, QLocale::Germany), moment).toStdString(),
+              "04.03.26 17:06:07");
+    EXPECT_EQ(DateTimeText(QLocale::c(), moment).toStdString(), "4 Mar 2026 17:06:07");
+}
+
 TEST_F(EditCommandsTest, DateAndTimeReplaceTheSelection) {
     ReadText("; written ");
     Select(2, 7);
+    const QDateTime before = QDateTime::currentDateTime();
     editor->InsertDateTime();
-    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
-    EXPECT_TRUE(Text().startsWith("; " + date + ' ')) << Text().toStdString();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QString inserted = Text().mid(2, Text().size() - 3);
+    EXPECT_EQ(Text().left(2), "; ");
     EXPECT_TRUE(Text().endsWith(' '));
+    // The moment inserted lies between the readings before and after (to the second).
+    EXPECT_TRUE(inserted == DateTimeText(QLocale::system(), before) ||
+                inserted == DateTimeText(QLocale::system(), after))
+        << inserted.toStdString();
     EXPECT_EQ(Caret(), Text().size() - 1);
     EXPECT_TRUE(editor->DocumentDirty());
 }
