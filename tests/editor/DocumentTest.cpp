@@ -216,6 +216,26 @@ TEST_F(DocumentTest, FileOnlyItsOwnerMayWriteIsNotReplacedForAnotherUser) {
     EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Permission denied"});
 }
 
+TEST_F(DocumentTest, ANewFileInADirectoryTheUserMayNotWriteIsRefusedAndTheTextKept) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a directory that belongs to another user";
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                          QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                          QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(workDir.path(), readOnly));
+    QTest::keyClicks(editor->src_code, "mov B1, 2");
+    const QString path = workDir.filePath("new.vok");
+    {
+        const OrdinaryUser user;
+        EXPECT_FALSE(editor->WriteSourceFile(path));
+    }
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    EXPECT_EQ(Text(), "mov B1, 2");
+    EXPECT_TRUE(editor->DocumentDirty());
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Permission denied"});
+}
+
 TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
     const QString path = WriteFile("kept.vok", "old");
     editor->ReadSourceFile(path);
