@@ -9,6 +9,10 @@ packages=(
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
 )
+# The fuzz targets need clang and its libFuzzer runtime (scripts/fuzz.sh sets this).
+if [ "${VOKLINK_FUZZ:-0}" = 1 ]; then
+    packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
