@@ -187,15 +187,18 @@ TEST(SimCommandTest, TheDebuggersDownloadMessagesAreShownAndAFailureEndsTheRun) 
               std::string("voklink-sim: quick communikations error 0004:00 <> BE\n") +
                   kCounterSummary);
 
-    // A code byte past the ROM, which the board confirms in a quick block but cannot keep.
+    // A code byte past the ROM, which the board cannot keep: the assembly warns, the board
+    // does not confirm its quick block and the byte-wise read-back fails on it.
     TemporarySource spilled("ret\r\norg 2047\r\ndb 0x11, 0x22\r\nEND\r\n");
     SimulatedBoard failing;
-    failing.CorruptQuickBlock(0);
     const SimRun failed = RunSim({spilled.Path()}, &failing);
     EXPECT_EQ(failed.status, kSimFailed);
     EXPECT_EQ(failed.output, "");
-    EXPECT_EQ(failed.errors, "voklink-sim: quick communikations error 0000:39 <> C6\n"
-                             "voklink-sim: ROM write error 0800:22 <> 00\n");
+    EXPECT_EQ(failed.errors, spilled.Path() +
+                                 ":3: warning: code at 0800 lies past the ROM's end (07FF): "
+                                 "the board cannot store it\n"
+                                 "voklink-sim: quick communikations error 0800:22 <> 08\n"
+                                 "voklink-sim: ROM write error 0800:22 <> 00\n");
     EXPECT_EQ(failing.InstructionsExecuted(), 0u) << "nothing ran";
 }
 
