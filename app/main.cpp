@@ -1,9 +1,11 @@
 // voklink: starts the editor window on the USB board or the simulated one; a file named on
 // the command line is read into it.
+#include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/DisplayCheck.h"
 #include "app/TargetMenu.h"
 #include "board/TargetConnection.h"
-#include "editor/frmvok.h"
+#include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 
 #include <QApplication>
@@ -11,19 +13,39 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+std::vector<std::string> Arguments(const QStringList& arguments) {
+    std::vector<std::string> result;
+    for (const QString& argument : arguments.mid(1))
+        result.push_back(argument.toStdString());
+    return result;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Voklink");
-
-    std::vector<std::string> arguments;
-    for (const QString& argument : QApplication::arguments().mid(1))
-        arguments.push_back(argument.toStdString());
-    const voklink::CommandLine commandLine = voklink::ParseCommandLine(arguments);
-    if (commandLine.help) {
+    // The usage and the display check come before the windowing system, which aborts the
+    // program when it finds no display.
+    if (voklink::ParseCommandLine({argv + 1, argv + argc}).help) {
         std::fputs(voklink::kUsage, stdout);
         return 0;
     }
+    const std::string missingDisplay =
+        voklink::MissingDisplayMessage([](const char* name) { return std::getenv(name); });
+    if (!missingDisplay.empty()) {
+        std::fputs(missingDisplay.c_str(), stderr);
+        return 2;
+    }
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Voklink");
+
+    // Parsed again without the options the windowing system took for itself.
+    const voklink::CommandLine commandLine =
+        voklink::ParseCommandLine(Arguments(QApplication::arguments()));
     if (!commandLine.error.empty()) {
         std::fprintf(stderr, "voklink: %s\n%s", commandLine.error.c_str(), voklink::kUsage);
         return 2;
@@ -37,7 +59,9 @@ int main(int argc, char** argv) {
     voklink::TargetConnection target(commandLine.simulator ? voklink::TargetKind::SimulatedBoard
                                                            : voklink::TargetKind::UsbBoard);
     voklink::QtDialogs dialogs;
-    voklink::frmvok editor(dialogs);
+    voklink::SystemClock clock;
+    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock);
+    voklink::frmvok& editor = voklinkApplication.Editor();
     voklink::AddTargetMenuItem(*editor.mnuOptions, target);
     editor.Load();
     if (!startFile.isEmpty())

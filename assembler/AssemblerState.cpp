@@ -3,6 +3,7 @@
 
 #include "link/HexText.h"
 #include "platform/Dialogs.h"
+#include "platform/Windows1252.h"
 
 namespace voklink {
 namespace {
@@ -100,7 +101,8 @@ std::string Assembler::MnemonicForOpcode(std::int32_t value) {
 }
 
 void Assembler::ShowMessage(const std::string& text) {
-    dialogs_.ShowMessage(text);
+    // Messages repeat source text, which is Windows-1252; the boxes take UTF-8.
+    dialogs_.ShowMessage(Windows1252ToUtf8(text));
 }
 
 bool Assembler::Fail(const std::string& message) {

@@ -37,4 +37,8 @@ std::unique_ptr<HidDevice> TargetConnection::ChosenBackend::Open(const std::stri
     return Current().Open(path);
 }
 
+HidAccess TargetConnection::ChosenBackend::CheckAccess(const std::string& path) {
+    return Current().CheckAccess(path);
+}
+
 } // namespace voklink

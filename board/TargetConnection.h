@@ -25,6 +25,8 @@ class TargetConnection {
     TargetConnection& operator=(const TargetConnection&) = delete;
 
     TargetLink& Link() { return link_; }
+    // The interfaces of whichever target is chosen, as the link sees them.
+    HidBackend& Backend() { return chosenBackend_; }
     TargetKind Kind() const { return kind_; }
 
     // Talks to the other target from the next command on. The link lets go of the board it
@@ -40,6 +42,7 @@ class TargetConnection {
         explicit ChosenBackend(TargetConnection& owner) : owner_(owner) {}
         std::vector<HidInterfaceInfo> EnumerateInterfaces() override;
         std::unique_ptr<HidDevice> Open(const std::string& path) override;
+        HidAccess CheckAccess(const std::string& path) override;
 
       private:
         HidBackend& Current();

@@ -49,6 +49,10 @@ class Debugger {
     // command points it at the editor's current text.
     std::function<std::string()> SourceTextProvider;
 
+    // Lines that follow "check target, check connection" in the same box, after an empty
+    // line: why no board answered, in UTF-8. Unset or "": the message stands alone.
+    std::function<std::string()> NoTargetDiagnosis;
+
     // Called after each debug event has been handled, with E1..E8; for tools that follow the
     // program (a break, a fault, the end of a dump).
     std::function<void(const std::array<std::uint8_t, 8>& event)> EventObserver;
@@ -114,6 +118,7 @@ class Debugger {
     std::uint8_t ImageCell(std::int32_t address) const;
     void WriteRam(std::uint8_t address, std::uint8_t value);
     void ShowMessage(const std::string& text);
+    void ShowNoTarget();
     std::string CurrentSourceText() const;
 
     TargetLink& link_;

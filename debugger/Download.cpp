@@ -7,6 +7,7 @@
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Windows1252.h"
 
 namespace voklink {
 namespace {
@@ -43,7 +44,16 @@ std::uint8_t Debugger::ImageCell(std::int32_t address) const {
 }
 
 void Debugger::ShowMessage(const std::string& text) {
-    dialogs_.ShowMessage(text, kApplicationTitle, MessageButtons::Ok, false);
+    // The debugger's texts (register names among them) are Windows-1252; the boxes take UTF-8.
+    dialogs_.ShowMessage(Windows1252ToUtf8(text), kApplicationTitle, MessageButtons::Ok, false);
+}
+
+void Debugger::ShowNoTarget() {
+    // The diagnosis names system paths, which are UTF-8 already.
+    const std::string diagnosis = NoTargetDiagnosis ? NoTargetDiagnosis() : std::string();
+    dialogs_.ShowMessage(diagnosis.empty() ? kNoTarget
+                                           : kNoTarget + std::string("\r\n\r\n") + diagnosis,
+                         kApplicationTitle, MessageButtons::Ok, false);
 }
 
 void Debugger::WriteRam(std::uint8_t address, std::uint8_t value) {
@@ -64,7 +74,7 @@ bool Debugger::ResetTarget() {
     bool ready = false;
     int examined = 0;
     if (!link_.PollReply()) {
-        ShowMessage(kNoTarget);
+        ShowNoTarget();
     } else {
         for (examined = 0; examined < kReadyReportsExamined; ++examined) {
             if (Reply(1) == kReadyReply || Reply(1) == kOtherReadyReply) {
@@ -72,7 +82,7 @@ bool Debugger::ResetTarget() {
                 break;
             }
             if (!link_.PollReply()) {
-                ShowMessage(kNoTarget);
+                ShowNoTarget();
                 break;
             }
         }

@@ -5,6 +5,7 @@
 #include "assembler/Assembler.h"
 #include "link/TargetLink.h"
 #include "platform/Dialogs.h"
+#include "platform/Windows1252.h"
 
 #include <algorithm>
 #include <string_view>
@@ -94,10 +95,13 @@ void Debugger::ChangeRegister(const std::string& text) {
         number = assembler_.OperandValue;
     }
 
-    const std::string answer =
-        dialogs_.InputBox(prompt, "Change register", "", kInputBoxLeftTwips, kInputBoxTopTwips);
-    if (answer.empty())
+    // The answer comes back as the user typed it (UTF-8); it is read as a number in the
+    // core's Windows-1252 and shown again as typed.
+    const std::string typed = dialogs_.InputBox(Windows1252ToUtf8(prompt), "Change register", "",
+                                                kInputBoxLeftTwips, kInputBoxTopTwips);
+    if (typed.empty())
         return;
+    const std::string answer = Utf8ToWindows1252(typed);
     bool valid = false;
     try {
         valid = assembler_.ParseNumber(answer);
@@ -107,7 +111,7 @@ void Debugger::ChangeRegister(const std::string& text) {
     const std::int32_t value = assembler_.OperandValue;
     // A byte register holds one byte: a larger value is refused rather than cut.
     if (!valid || (!isWord && value > 0xFF)) {
-        ShowMessage(answer + " not valid");
+        dialogs_.ShowMessage(typed + " not valid", kApplicationTitle, MessageButtons::Ok, false);
         return;
     }
 

@@ -1,9 +1,9 @@
 // EditCommands: Delete with whole line breaks, Select all, date and time, the font choice,
 // Launch, and searching the text.
-#include "editor/CoreText.h"
 #include "editor/CrLfText.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
+#include "platform/DialogText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -62,14 +62,16 @@ void frmvok::ChooseFont(const QString& family) {
 void frmvok::Launch() {
     const QString program = QCoreApplication::applicationFilePath();
     if (!QProcess::startDetached(program, {}))
-        dialogs_.ShowMessage(kCannotLaunchMessage + ToCore(program), {}, MessageButtons::Ok, true);
+        dialogs_.ShowMessage(kCannotLaunchMessage + ToDialogText(program), {}, MessageButtons::Ok,
+                             true);
 }
 
 void frmvok::Find() {
-    const std::string wanted = dialogs_.InputBox(kFindPrompt, kFindTitle, ToCore(lastSearch_));
+    const std::string wanted =
+        dialogs_.InputBox(kFindPrompt, kFindTitle, ToDialogText(lastSearch_));
     if (wanted.empty())
         return;
-    lastSearch_ = FromCore(wanted);
+    lastSearch_ = FromDialogText(wanted);
     FindFrom(src_code->textCursor().selectionStart());
 }
 
@@ -89,7 +91,7 @@ bool frmvok::FindFrom(int position) {
     if (found.isNull())
         found = document->find(lastSearch_, 0);
     if (found.isNull()) {
-        dialogs_.ShowMessage(kNotFoundMessage + ToCore(lastSearch_));
+        dialogs_.ShowMessage(kNotFoundMessage + ToDialogText(lastSearch_));
         return false;
     }
     src_code->setTextCursor(found);

@@ -24,13 +24,11 @@ bool IsUntitled(const std::string& title) {
 }
 
 std::string CannotOpenMessage(const std::string& path) {
-    return "Datei kann nicht ge\xF6"
-           "ffnet werden: " +
-           path;
+    return "Datei kann nicht geöffnet werden: " + path;
 }
 
 std::string ClosingQuestion(const std::string& documentName) {
-    return "Content [" + documentName + "] changed.\r\n\xC4nderungen speichern?";
+    return "Content [" + documentName + "] changed.\r\nÄnderungen speichern?";
 }
 
 std::optional<UnstorableCharacter> FirstUnstorableCharacter(std::string_view utf8Text) {

@@ -23,10 +23,10 @@ std::string TitleAfterWrite(const std::string& path);
 std::string DocumentNameFromTitle(const std::string& title);
 bool IsUntitled(const std::string& title);
 
-// Messages, in Windows-1252 like every text the dialogs show; name and path in Windows-1252.
+// Messages, in UTF-8 like every text the dialogs show; name and path in UTF-8.
 std::string CannotOpenMessage(const std::string& path);
 std::string ClosingQuestion(const std::string& documentName);
-inline constexpr const char* kFileTooLargeMessage = "Die Datei ist zu gro\xDF f\xFCr den Editor.";
+inline constexpr const char* kFileTooLargeMessage = "Die Datei ist zu groß für den Editor.";
 inline constexpr const char* kChooseFileMessage = "please select a filename and path";
 
 // A character of the editor text that a Windows-1252 file cannot hold: its place in the

@@ -2,7 +2,6 @@
 // is the mode; reads or writes through the editor and records the file as recent.
 #include "editor/Filer.h"
 
-#include "editor/CoreText.h"
 #include "editor/DirectoryList.h"
 #include "editor/EditorTexts.h"
 #include "editor/FinderRules.h"
@@ -18,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStorageInfo>
 #include <QTimer>
 
@@ -99,6 +99,8 @@ Filer::Filer(frmvok& editor, Dialogs& dialogs, QWidget* parent)
             ClickSearch();
     });
     connect(cmdSearch, &QPushButton::clicked, this, &Filer::ClickSearch);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
 }
 
 void Filer::SetFilePattern(const QString& pattern) {
@@ -127,6 +129,11 @@ void Filer::FillFileList() {
     FilList->addItems(QDir(dirList->Path())
                           .entryList(patterns, QDir::Files | QDir::NoDotAndDotDot,
                                      QDir::Name | QDir::IgnoreCase));
+}
+
+void Filer::SelectFirstFileToRead() {
+    if (cmdSearch->text() == kReadCaption && SelectedEntry().isEmpty() && FilList->count() > 0)
+        FilList->setCurrentRow(0);
 }
 
 void Filer::ChooseDrive(int index) {
@@ -183,6 +190,12 @@ bool Filer::eventFilter(QObject* watched, QEvent* event) {
     // The name box selects its whole text when it gets the focus.
     if (watched == txtSearchSpec && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, txtSearchSpec, &QLineEdit::selectAll);
+    // In read mode the file list, reached by the keyboard, offers its first file, so that Enter
+    // reads it and Down goes on to the second. A click chooses for itself; in save mode a
+    // file is overwritten only when the user has highlighted it.
+    if (watched == FilList && event->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason)
+        SelectFirstFileToRead();
     // Enter on the button, or where the mode takes its choice (the name in save mode, the file
     // in read mode), does what the button does.
     if (event->type() == QEvent::KeyPress) {

@@ -44,6 +44,7 @@ class Filer final : public QWidget {
 
   private:
     void FillFileList();
+    void SelectFirstFileToRead();
     void ShowDriveOf(const QString& path);
     void SaveMode();
     void ReadMode();

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QToolBar>
 
@@ -15,8 +16,12 @@ namespace voklink {
 namespace {
 
 QString SelectedPlainText(const QPlainTextEdit& editor) {
-    // The cursor marks line breaks inside a selection with the paragraph separator.
-    return editor.textCursor().selectedText().replace(QChar::ParagraphSeparator, '\n');
+    // The cursor marks line breaks inside a selection with the paragraph separator, and those
+    // Shift+Enter types with the line separator.
+    return editor.textCursor()
+        .selectedText()
+        .replace(QChar::ParagraphSeparator, u'\n')
+        .replace(QChar::LineSeparator, u'\n');
 }
 
 } // namespace
@@ -43,8 +48,13 @@ void frmvok::ResizeEditor() {
     const int toolbarHeight = Toolbar1->sizeHint().height();
     if (toolbarShown)
         Toolbar1->setGeometry(0, menuHeight, width(), toolbarHeight);
-    const EditorGeometry geometry =
-        ResizeEditorGeometry(width(), height() - menuHeight, toolbarShown, toolbarHeight);
+    int statusHeight = 0;
+    if (statusBar != nullptr && !statusBar->isHidden()) {
+        statusHeight = statusBar->sizeHint().height();
+        statusBar->setGeometry(0, height() - statusHeight, width(), statusHeight);
+    }
+    const EditorGeometry geometry = ResizeEditorGeometry(
+        width(), height() - menuHeight - statusHeight, toolbarShown, toolbarHeight);
     src_code->setGeometry(geometry.left, menuHeight + geometry.top, geometry.width,
                           geometry.height);
 }

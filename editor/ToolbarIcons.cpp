@@ -73,11 +73,13 @@ QHash<QString, QIcon> ToolbarPictures() {
                         Page(painter, {7.5, 6.5, 7, 8});
                     }));
     pictures.insert("Analyse", Picture([](QPainter& painter) {
-                        painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 1.5));
+                        // A magnifying glass: a lens ringed in one pixel, a handle of two.
+                        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
                         painter.setBrush(QColor(0xD8, 0xEC, 0xFF));
-                        painter.drawEllipse(QPointF(6.5, 6.5), 4.5, 4.5);
-                        painter.setPen(QPen(QColor(0x30, 0x30, 0x30), 2.5));
-                        painter.drawLine(QPointF(10, 10), QPointF(14.5, 14.5));
+                        painter.drawEllipse(QRectF(1.5, 1.5, 9, 9));
+                        painter.setPen(
+                            QPen(QColor(0x40, 0x40, 0x40), 2.5, Qt::SolidLine, Qt::RoundCap));
+                        painter.drawLine(QPointF(10, 10), QPointF(14, 14));
                     }));
     pictures.insert("Run", Picture([](QPainter& painter) {
                         QPainterPath triangle;

@@ -9,15 +9,21 @@
 #include "editor/SourceEdit.h"
 #include "editor/SourceHighlighter.h"
 #include "editor/ToolbarIcons.h"
+#include "platform/DialogText.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QTextCursor>
 #include <QToolBar>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace voklink {
 namespace {
@@ -29,6 +35,12 @@ QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
     if (!shortcut.isEmpty())
         item->setShortcut(shortcut);
     return item;
+}
+
+// Asked with the rights files are created with, as creating noname.vok there would be.
+bool MayCreateFilesIn(const QString& directory) {
+    return faccessat(AT_FDCWD, QFile::encodeName(directory).constData(), W_OK | X_OK, AT_EACCESS) ==
+           0;
 }
 
 QAction* Separator(QMenu* menu, const char* name) {
@@ -56,16 +68,17 @@ frmvok::frmvok(Dialogs& dialogs, QString applicationDirectory, QWidget* parent)
     font.setStyleHint(QFont::TypeWriter);
     src_code->setFont(font);
     // Connected before the colouring so every change of the text marks the document;
-    // re-colouring alone adds and removes nothing.
+    // re-colouring alone leaves the text as it was.
     connect(src_code->document(), &QTextDocument::contentsChange, this,
-            [this](int, int removed, int added) {
-                if (removed != 0 || added != 0)
-                    documentDirty_ = true;
-            });
+            [this](int position, int, int) { FollowText(position); });
     highlighter_ = new SourceHighlighter(src_code->document(), InstructionVocabulary());
 
     BuildMenus();
     BuildToolbar();
+    statusBar = new QStatusBar(this);
+    statusBar->setObjectName("statusBar");
+    statusBar->setSizeGripEnabled(false);
+    statusBar->hide();
 }
 
 frmvok::~frmvok() = default;
@@ -204,7 +217,10 @@ void frmvok::ToolbarClick(const QString& key) {
 
 void frmvok::Load() {
     show();
-    QDir::setCurrent(applicationDirectory_);
+    // Installed for everyone, the program's directory is not the user's to write: the finder
+    // and an untitled save then start in the home directory instead.
+    QDir::setCurrent(MayCreateFilesIn(applicationDirectory_) ? applicationDirectory_
+                                                             : QDir::homePath());
     documentDirty_ = false;
     LoadRecentFiles();
     FillFontMenu();
@@ -227,15 +243,37 @@ void frmvok::FillFontMenu() {
 }
 
 void frmvok::SetTitle(const std::string& title) {
-    setWindowTitle(QString::fromStdString(title));
+    title_ = QString::fromStdString(title);
+    // Doubled, "[*]" shows as it is.
+    setWindowTitle(QString(title_).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
 }
 
 QString frmvok::DocumentName() const {
-    return QString::fromStdString(DocumentNameFromTitle(windowTitle().toStdString()));
+    return QString::fromStdString(DocumentNameFromTitle(title_.toStdString()));
+}
+
+QString frmvok::EditorText() const {
+    QString text = src_code->document()->toRawText();
+    // Paragraph breaks, and the line breaks Shift+Enter types, are the text's line breaks.
+    return text.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n');
+}
+
+void frmvok::FollowText(int changeStart) {
+    const QString text = EditorText();
+    if (text == followedText_)
+        return;
+    const auto view = [](const QString& followed) {
+        return std::u16string_view(reinterpret_cast<const char16_t*>(followed.utf16()),
+                                   static_cast<std::size_t>(followed.size()));
+    };
+    FollowTextChange(lineEnds_, view(followedText_), view(text),
+                     static_cast<std::size_t>(std::max(changeStart, 0)));
+    followedText_ = text;
+    documentDirty_ = true;
 }
 
 std::string frmvok::SourceText() const {
-    return EditorTextToSource(ToCore(src_code->toPlainText()));
+    return EditorTextToSource(ToCore(EditorText()));
 }
 
 TextRange frmvok::SourceSelection() const {
@@ -248,7 +286,7 @@ TextRange frmvok::SourceSelection() const {
 std::string frmvok::PositionText() const {
     // One byte for each UTF-16 unit, as the text box counts positions; only the line breaks
     // matter for the mapping, and those survive.
-    return src_code->toPlainText().toLatin1().toStdString();
+    return EditorText().toLatin1().toStdString();
 }
 
 void frmvok::SelectSourceRange(std::size_t start, std::size_t length) {
@@ -265,6 +303,20 @@ void frmvok::RegisterWindow(QWidget* window) {
     otherWindows_.emplace_back(window);
 }
 
+void frmvok::ShowStatus(const QString& text) {
+    if (text.isEmpty()) {
+        statusBar->clearMessage();
+        statusBar->hide();
+        ResizeEditor();
+        return;
+    }
+    statusBar->show();
+    statusBar->showMessage(text);
+    ResizeEditor();
+    // The command blocks the event loop, so the line is painted now or not at all.
+    statusBar->repaint();
+}
+
 void frmvok::CloseOtherWindows() {
     const auto windows = otherWindows_;
     for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
@@ -279,13 +331,12 @@ void frmvok::CloseOtherWindows() {
 void frmvok::closeEvent(QCloseEvent* event) {
     bool stayOpen = false;
     if (documentDirty_) {
-        const std::string name = ToCore(DocumentName());
-        const MessageAnswer answer = dialogs_.ShowMessage(
-            ClosingQuestion(name), ToCore(windowTitle()), MessageButtons::YesNoCancel, true);
+        const MessageAnswer answer =
+            dialogs_.ShowMessage(ClosingQuestion(ToDialogText(DocumentName())),
+                                 ToDialogText(title_), MessageButtons::YesNoCancel, true);
         if (answer == MessageAnswer::Yes) {
-            const QString path = IsUntitled(windowTitle().toStdString())
-                                     ? QString(kUntitledFileName)
-                                     : DocumentName();
+            const QString path =
+                IsUntitled(title_.toStdString()) ? QString(kUntitledFileName) : DocumentName();
             // A failed write keeps the window, so the unsaved text is not lost.
             stayOpen = !WriteSourceFile(path);
         } else if (answer == MessageAnswer::Cancel) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "editor/CrLfText.h"
+#include "editor/LineEnds.h"
 #include "editor/RecentFileList.h"
 #include "platform/Dialogs.h"
 
@@ -20,6 +21,7 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QStatusBar;
 class QToolBar;
 
 namespace voklink {
@@ -31,13 +33,13 @@ class SourceHighlighter;
 class frmvok final : public QWidget {
     Q_OBJECT
   public:
-    // applicationDirectory becomes the working directory at start-up; empty: the directory
-    // of the program.
+    // applicationDirectory becomes the working directory at start-up (empty: the directory of
+    // the program); where the user may not write it, the user's home directory does.
     explicit frmvok(Dialogs& dialogs, QString applicationDirectory = {}, QWidget* parent = nullptr);
     ~frmvok() override;
 
-    // Start-up: show the window, make the application directory the working directory,
-    // clear the changed flag, fill the recent-file menu and the Fonts submenu.
+    // Start-up: show the window, make the application directory (or home) the working
+    // directory, clear the changed flag, fill the recent-file menu and the Fonts submenu.
     void Load();
 
     // Document commands, files and recent-file updates (Module2.cpp).
@@ -71,9 +73,15 @@ class frmvok final : public QWidget {
     bool IsRecentFile(const QString& path) const;
     void OpenRecentFile(int index);
 
-    // Document state.
+    // Document state. The title is the path exactly as given; the window system is shown it
+    // with "[*]" escaped, which it would otherwise take for the place of a changed-mark.
+    QString Title() const { return title_; }
     bool DocumentDirty() const { return documentDirty_; }
     QString DocumentName() const;
+
+    // The text as it stands, each line break one '\n' (the text box's own toPlainText would
+    // turn no-break spaces into blanks).
+    QString EditorText() const;
 
     // For the commands that assemble the document: the text with CR LF line ends in
     // Windows-1252, and the selection in positions of that text.
@@ -90,6 +98,10 @@ class frmvok final : public QWidget {
     // Other windows of the application: closed newest first when this window closes.
     void RegisterWindow(QWidget* window);
 
+    // What a command that blocks the window is doing, in a line along the bottom edge,
+    // painted at once; "" hides the line and gives the text box its room back.
+    void ShowStatus(const QString& text);
+
     Dialogs& dialogs() { return dialogs_; }
 
     // Controls, named as their objectName.
@@ -97,6 +109,7 @@ class frmvok final : public QWidget {
     QToolBar* Toolbar1 = nullptr;
     QHash<QString, QIcon> imlToolbarIcons;
     SourceEdit* src_code = nullptr;
+    QStatusBar* statusBar = nullptr; // hidden while no command reports its progress
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;
     QAction* mnuFileOpen = nullptr;
@@ -134,6 +147,9 @@ class frmvok final : public QWidget {
     void CloseOtherWindows();
     void ShowToolbar(bool visible);
     Filer* NewFiler();
+    // Takes note of a change of the text that starts at changeStart: marks the document
+    // changed and carries the line ends read from the file along.
+    void FollowText(int changeStart);
     bool FindFrom(int position);
     std::string PositionText() const;
 
@@ -141,7 +157,11 @@ class frmvok final : public QWidget {
     QString applicationDirectory_;
     std::unique_ptr<RecentFileStore> recentFiles_;
     SourceHighlighter* highlighter_ = nullptr;
+    QString title_;
     bool documentDirty_ = false;
+    // The text as last followed, and the line end of each of its breaks as the file had it.
+    QString followedText_;
+    std::vector<LineEnd> lineEnds_;
     QString lastSearch_;
     std::map<QString, std::function<void()>> addedCommands_;
     std::vector<QPointer<QWidget>> otherWindows_;

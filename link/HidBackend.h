@@ -20,6 +20,9 @@ struct HidInterfaceInfo {
 
 enum class HidReadStatus { Data, TimedOut, Error };
 
+// Whether this user may open an interface for writing and reading.
+enum class HidAccess { Allowed, Denied, Unknown };
+
 struct HidReadResult {
     HidReadStatus status = HidReadStatus::Error;
     std::size_t length = 0; // bytes placed in the buffer when status is Data
@@ -51,6 +54,13 @@ public:
 
     // Opens the interface at path for writing and reading; nullptr when it cannot be opened.
     virtual std::unique_ptr<HidDevice> Open(const std::string& path) = 0;
+
+    // Whether the interface at path may be opened by this user, found out without opening
+    // it; Denied only when the system refuses for lack of permission.
+    virtual HidAccess CheckAccess(const std::string& path) {
+        (void)path;
+        return HidAccess::Unknown;
+    }
 };
 
 } // namespace voklink

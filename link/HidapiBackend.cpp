@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+
+#include <unistd.h>
 
 namespace voklink {
 namespace {
@@ -70,6 +73,14 @@ std::unique_ptr<HidDevice> HidapiBackend::Open(const std::string& path) {
     if (device == nullptr)
         return nullptr;
     return std::make_unique<HidapiDevice>(device);
+}
+
+HidAccess HidapiBackend::CheckAccess(const std::string& path) {
+    if (::access(path.c_str(), R_OK | W_OK) == 0)
+        return HidAccess::Allowed;
+    if (errno == EACCES || errno == EPERM)
+        return HidAccess::Denied;
+    return HidAccess::Unknown;
 }
 
 } // namespace voklink

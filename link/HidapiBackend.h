@@ -13,6 +13,8 @@ class HidapiBackend final : public HidBackend {
 
     std::vector<HidInterfaceInfo> EnumerateInterfaces() override;
     std::unique_ptr<HidDevice> Open(const std::string& path) override;
+    // Asks the file system about the /dev/hidrawN node, as opening it would.
+    HidAccess CheckAccess(const std::string& path) override;
 };
 
 } // namespace voklink

@@ -8,8 +8,9 @@ namespace voklink {
 enum class MessageButtons { Ok, YesNo, YesNoCancel };
 enum class MessageAnswer { Ok, Yes, No, Cancel };
 
-// Texts are Windows-1252, one byte a character, like the source files and everything the
-// core handles; the real implementation converts them for the screen.
+// Texts are UTF-8 both ways, as the system names files and as users type, so a path or a typed
+// text shows exactly as it is whatever its letters. The core, which holds Windows-1252 like the
+// source files, converts its own texts where it hands them over (Windows1252ToUtf8).
 class Dialogs {
 public:
     virtual ~Dialogs() = default;

@@ -1,26 +1,15 @@
-// QtDialogs: the real message and input boxes; converts the core's Windows-1252 texts.
+// QtDialogs: the real message and input boxes; shows the seam's UTF-8 texts as they are.
 #include "platform/QtDialogs.h"
 
+#include "platform/DialogText.h"
+
 #include <QApplication>
-#include <QByteArray>
+#include <QCursor>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace voklink {
 namespace {
-
-QString FromCore(const std::string& text) {
-    QStringDecoder decode("windows-1252");
-    return decode(QByteArray::fromStdString(text));
-}
-
-std::string ToCore(const QString& text) {
-    QStringEncoder encode("windows-1252", QStringConverter::Flag::Default);
-    const QByteArray bytes = encode(text);
-    return bytes.toStdString();
-}
 
 // Boxes belong to the window the user is working in, so they stand over it.
 QWidget* OwnerOr(QWidget* parent) {
@@ -28,15 +17,34 @@ QWidget* OwnerOr(QWidget* parent) {
 }
 
 QString TitleOrDefault(const std::string& title) {
-    return title.empty() ? QString::fromLatin1(kApplicationTitle) : FromCore(title);
+    return title.empty() ? QString::fromLatin1(kApplicationTitle) : FromDialogText(title);
 }
+
+// A box waits for the user, so it shows the ordinary pointer even while the command that
+// asks is busy; the busy pointer comes back when the box closes.
+class OrdinaryPointer {
+  public:
+    OrdinaryPointer() : busy_(QApplication::overrideCursor() != nullptr) {
+        if (busy_)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~OrdinaryPointer() {
+        if (busy_)
+            QApplication::restoreOverrideCursor();
+    }
+    OrdinaryPointer(const OrdinaryPointer&) = delete;
+    OrdinaryPointer& operator=(const OrdinaryPointer&) = delete;
+
+  private:
+    bool busy_;
+};
 
 } // namespace
 
 MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string& title,
                                      MessageButtons buttons, bool warning) {
     QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, TitleOrDefault(title),
-                    FromCore(text), QMessageBox::NoButton, OwnerOr(parent_));
+                    FromDialogText(text), QMessageBox::NoButton, OwnerOr(parent_));
     switch (buttons) {
     case MessageButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -48,6 +56,7 @@ MessageAnswer QtDialogs::ShowMessage(const std::string& text, const std::string&
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    const OrdinaryPointer pointer;
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;
@@ -66,13 +75,14 @@ std::string QtDialogs::InputBox(const std::string& prompt, const std::string& ti
                                 const std::string& defaultAnswer, int x, int y) {
     QInputDialog dialog(OwnerOr(parent_));
     dialog.setWindowTitle(TitleOrDefault(title));
-    dialog.setLabelText(FromCore(prompt));
-    dialog.setTextValue(FromCore(defaultAnswer));
+    dialog.setLabelText(FromDialogText(prompt));
+    dialog.setTextValue(FromDialogText(defaultAnswer));
     if (x >= 0 && y >= 0)
         dialog.move(x / 15, y / 15); // twips to pixels at 96 dpi
+    const OrdinaryPointer pointer;
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return ToCore(dialog.textValue());
+    return ToDialogText(dialog.textValue());
 }
 
 } // namespace voklink

@@ -2,7 +2,7 @@
 // program's debug output; a thin Qt face over the Debugger, which builds every text.
 #pragma once
 
-#include "debugger/DebuggerWindow.h"
+#include "debugger/RunWindow.h"
 
 #include <QWidget>
 
@@ -24,14 +24,14 @@ class Debugger;
 
 // Created by each Run command, which attaches it to the debugger. Closing the window deletes
 // it (so whoever keeps it holds a QPointer); its destruction detaches it and ends its timer.
-class deb final : public QWidget, public DebuggerWindow {
+class deb final : public QWidget, public RunWindow {
     Q_OBJECT
   public:
     explicit deb(Debugger& debugger, QWidget* parent = nullptr);
     ~deb() override;
 
     // The list of chg, as the Run command fills it; the text in its box stays as it is.
-    void FillRegisterChooser(const std::vector<std::string>& entries);
+    void FillRegisterChooser(const std::vector<std::string>& entries) override;
 
     // DebuggerWindow: texts in Windows-1252 with CR LF, shown with Qt's line breaks.
     std::string ListingText() const override;

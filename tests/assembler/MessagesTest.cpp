@@ -93,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(SymbolPass, Messages, ::testing::ValuesIn(kSymbolPass))
 const MessageCase kAddressPass[] = {
     {{"foo B1", "END"}, {"Unknown command -> FOO"}, Ends::Failed, 1},
     {{"DEFINE,X 5", "END"}, {"Unknown command -> DEFINE,X"}, Ends::Failed, 1},
+    // The source is Windows-1252; the message box is given the same letters in UTF-8.
+    {{"f\xE4\xF6 B1", "END"}, {"Unknown command -> FÄÖ"}, Ends::Failed, 1},
     {{"mov B1", "END"}, {"parameter missing"}, Ends::Failed, 1},
     {{"mul B1, B2", "END"}, {"Syntax error, first parameter :B1"}, Ends::Failed, 1},
     {{"la W1", "END"}, {"parameter missing"}, Ends::Failed, 1},

@@ -2,12 +2,19 @@
 // reports, reads into odd buffers, random code, code across the end of ROM. It keeps
 // answering and stays within its memory.
 #include "BoardHarness.h"
-#include "MemoryWindowScript.h"
+#include "analysis/MemoryAnalysis.h"
 
 #include <random>
 
 namespace voklink::testing {
 namespace {
+
+// The memory window's text box.
+struct TextBox final : AnalyseWindow {
+    std::string at;
+    void SetOutputText(const std::string& text) override { at = text; }
+    void AppendOutput(const std::string& text) override { at += text; }
+};
 
 TEST(BoardRobustnessTest, MalformedReportsAndOddBuffersLeaveTheBoardAnswering) {
     SimulatedBoard board;
@@ -47,8 +54,8 @@ TEST(BoardRobustnessTest, MalformedReportsAndOddBuffersLeaveTheBoardAnswering) {
 TEST(BoardRobustnessTest, RandomCodeRunsStepsAndStopsWithoutLeavingItsMemory) {
     for (unsigned seed = 1; seed <= 40; ++seed) {
         BoardHarness harness;
-        MemoryWindowScript memoryWindow{harness.link, harness.assembler, harness.dialogs,
-                                        harness.clock};
+        MemoryAnalysis memoryWindow{harness.link, harness.assembler, harness.debugger,
+                                    harness.dialogs, harness.clock};
         std::mt19937 random(seed);
         std::uniform_int_distribution<int> byte(0, 255);
         std::vector<std::uint8_t> code(kBoardRomSize);
@@ -64,7 +71,7 @@ TEST(BoardRobustnessTest, RandomCodeRunsStepsAndStopsWithoutLeavingItsMemory) {
         harness.debugger.RunProgram();
         for (int tick = 0; tick < 200; ++tick)
             harness.Tick();
-        memoryWindow.StopButton();
+        memoryWindow.StopClick();
         harness.TickUntilQuiet();
         EXPECT_NE(harness.board.State(), BoardState::Running) << seed;
         EXPECT_EQ(harness.board.PendingEvents(), 0u) << seed;
@@ -97,8 +104,10 @@ TEST(BoardRobustnessTest, CodeRunsAcrossTheEndOfRomIntoItsStart) {
 
 TEST(BoardRobustnessTest, ACommandWhileHaltedOrUnpluggedChangesNothingElse) {
     BoardHarness harness;
-    MemoryWindowScript memoryWindow{harness.link, harness.assembler, harness.dialogs,
-                                    harness.clock};
+    MemoryAnalysis memoryWindow{harness.link, harness.assembler, harness.debugger, harness.dialogs,
+                                harness.clock};
+    TextBox box;
+    memoryWindow.AttachWindow(&box);
     harness.Load({"inc B1", "END"});
     for (int tick = 0; tick < 50; ++tick)
         EXPECT_TRUE(harness.Tick().empty());
@@ -107,8 +116,8 @@ TEST(BoardRobustnessTest, ACommandWhileHaltedOrUnpluggedChangesNothingElse) {
     harness.board.Unplug();
     harness.debugger.RunProgram();
     EXPECT_TRUE(harness.Tick().empty());
-    memoryWindow.ReadRamButton();
-    EXPECT_EQ(memoryWindow.at.substr(0, 13), "read ram\r\n00 ");
+    memoryWindow.ReadRamClick();
+    EXPECT_EQ(box.at.substr(0, 13), "read ram\r\n00 ");
     EXPECT_FALSE(harness.link.DeviceFound());
     harness.board.PlugIn();
     EXPECT_TRUE(harness.debugger.ResetTarget());

@@ -6,8 +6,10 @@
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
+#include "debugger/RunWindow.h"
 #include "link/ScriptedHidBackend.h"
 #include "link/TargetLink.h"
+#include "support/CommandRecorder.h"
 #include "support/RecordingClock.h"
 #include "support/RecordingDialogs.h"
 
@@ -21,67 +23,8 @@
 
 namespace voklink::testing {
 
-using Command = std::array<std::uint8_t, 8>; // command bytes 1..8
-
-// Passes everything to another backend and records each command written (without the
-// report-ID byte).
-class CommandRecorder final : public HidBackend {
-  public:
-    explicit CommandRecorder(HidBackend& inner) : inner_(inner) {}
-    std::vector<Command> commands;
-
-    std::vector<HidInterfaceInfo> EnumerateInterfaces() override {
-        return inner_.EnumerateInterfaces();
-    }
-    std::unique_ptr<HidDevice> Open(const std::string& path) override {
-        auto device = inner_.Open(path);
-        if (!device)
-            return nullptr;
-        return std::make_unique<Device>(*this, std::move(device));
-    }
-
-    std::vector<Command> WithCode(std::uint8_t code) const {
-        std::vector<Command> found;
-        for (const auto& command : commands)
-            if (command[0] == code)
-                found.push_back(command);
-        return found;
-    }
-    std::vector<std::uint8_t> Codes() const {
-        std::vector<std::uint8_t> codes;
-        for (const auto& command : commands)
-            codes.push_back(command[0]);
-        return codes;
-    }
-
-  private:
-    class Device final : public HidDevice {
-      public:
-        Device(CommandRecorder& owner, std::unique_ptr<HidDevice> inner)
-            : owner_(owner), inner_(std::move(inner)) {}
-        std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
-        std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
-        bool Write(std::span<const std::uint8_t> report) override {
-            Command command{};
-            for (std::size_t i = 1; i < report.size() && i <= command.size(); ++i)
-                command[i - 1] = report[i];
-            owner_.commands.push_back(command);
-            return inner_->Write(report);
-        }
-        HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
-            return inner_->Read(buffer, timeoutMs);
-        }
-
-      private:
-        CommandRecorder& owner_;
-        std::unique_ptr<HidDevice> inner_;
-    };
-
-    HidBackend& inner_;
-};
-
 // Keeps what the debugger shows, as the window's controls would.
-class TextWindow final : public DebuggerWindow {
+class TextWindow : public RunWindow {
   public:
     std::string dt, header, regs, stk;
     std::vector<std::string> echoLines; // oldest first
@@ -110,6 +53,10 @@ class TextWindow final : public DebuggerWindow {
         ++monitorStarts;
     }
     void ShowWindow() override { ++shows; }
+    std::vector<std::string> chooser; // the list of chg
+    void FillRegisterChooser(const std::vector<std::string>& entries) override {
+        chooser.insert(chooser.end(), entries.begin(), entries.end());
+    }
 
     // The echo box's text: newest line first, each ending with CR LF.
     std::string EchoText() const {

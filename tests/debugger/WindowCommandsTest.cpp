@@ -116,6 +116,16 @@ TEST_F(WindowCommandsTest, TheInputBoxAsksForTheChosenRegisterAtItsPlace) {
     EXPECT_TRUE(backend.written.empty());
 }
 
+TEST_F(WindowCommandsTest, NamesAndAnswersReachTheBoxesAsTheUserWroteThem) {
+    assembler.ByteSymbols[5] = "Z\xE4hler"; // as the Windows-1252 source file spells it
+    dialogs.inputs = {"пять"};
+    debugger.ChangeRegister("Z\xE4hler");
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[0].text, "Register Zähler new value ");
+    EXPECT_EQ(dialogs.shown[1].text, "пять not valid");
+    EXPECT_TRUE(backend.written.empty());
+}
+
 TEST_F(WindowCommandsTest, AWordRegisterNamedPcIsChangedAsThatRegister) {
     assembler.WordSymbols[2] = "PC";
     dialogs.inputs = {"0x0A0B"};

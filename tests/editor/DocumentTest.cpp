@@ -3,12 +3,14 @@
 #include "EditorFixture.h"
 
 #include "editor/Filer.h"
+#include "support/OrdinaryUser.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 namespace voklink::testing {
 namespace {
@@ -62,6 +64,32 @@ TEST_F(DocumentTest, StartsUntitledAndCleanInTheApplicationDirectory) {
     EXPECT_TRUE(editor->isVisible());
 }
 
+TEST_F(DocumentTest, StartsInTheHomeDirectoryWhenTheProgramsDirectoryIsReadOnly) {
+    // The program's directory as installed: anyone may read it, nobody may write it.
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                          QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(workDir.path(), readable | QFileDevice::WriteOwner));
+    const QDir work(workDir.path());
+    ASSERT_TRUE(work.mkdir("bin") && work.mkdir("home"));
+    ASSERT_TRUE(QFile::setPermissions(workDir.filePath("bin"), readable));
+    const QByteArray previousHome = qgetenv("HOME");
+    qputenv("HOME", workDir.filePath("home").toLocal8Bit());
+    frmvok installed(dialogs, workDir.filePath("bin"));
+    {
+        const OrdinaryUser user;
+        installed.Load();
+    }
+    qputenv("HOME", previousHome);
+    EXPECT_EQ(QDir::currentPath().toStdString(), workDir.filePath("home").toStdString());
+
+    // Yes on closing an untitled text writes it there.
+    QTest::keyClicks(installed.src_code, "END");
+    dialogs.answers.push_back(MessageAnswer::Yes);
+    EXPECT_TRUE(installed.close());
+    EXPECT_EQ(ReadBytes(workDir.filePath("home/noname.vok")), "END");
+    EXPECT_FALSE(QFile::exists(workDir.filePath("bin/noname.vok")));
+}
+
 TEST_F(DocumentTest, TypingMarksTheDocumentAndNewKeepsTheMark) {
     QTest::keyClicks(editor->src_code, "mov B1, B2");
     EXPECT_TRUE(editor->DocumentDirty());
@@ -69,6 +97,27 @@ TEST_F(DocumentTest, TypingMarksTheDocumentAndNewKeepsTheMark) {
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
     EXPECT_TRUE(editor->DocumentDirty());
+}
+
+TEST_F(DocumentTest, NewEmptyingAReadOrWrittenTextMarksItChanged) {
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written ? "after a write" : "after a read");
+        editor->ReadSourceFile(WriteFile("prog.vok", "mov B1, B2\r\n"));
+        if (written) {
+            ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("copy.vok")));
+        }
+        ASSERT_FALSE(editor->DocumentDirty());
+        editor->NewDocument();
+        EXPECT_EQ(Text(), "");
+        EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
+        EXPECT_TRUE(editor->DocumentDirty());
+    }
+    // Exit then asks about the emptied text.
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    editor->mnuFileExit->trigger();
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 28), "Content [Unbenannt] changed.");
 }
 
 TEST_F(DocumentTest, NewOnAnEmptyTextLeavesTheDocumentClean) {
@@ -123,6 +172,50 @@ TEST_F(DocumentTest, SaveReplacesTheFileWholeAndKeepsItsPermissions) {
         << "no temporary file is left beside it";
 }
 
+TEST_F(DocumentTest, ReadOnlyFileIsNotReplaced) {
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QString path = WriteFile("locked.vok", "old");
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    editor->ReadSourceFile(path);
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->src_code, " new");
+
+    EXPECT_FALSE(editor->WriteSourceFile(path));
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(QFile::permissions(path) & 0x7077, readOnly);
+    EXPECT_EQ(QDir(workDir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"locked.vok"});
+    EXPECT_EQ(Title(), "vok-EDITOR - " + path.toStdString());
+    EXPECT_TRUE(editor->DocumentDirty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "Permission denied");
+    EXPECT_TRUE(dialogs.shown[0].warning);
+}
+
+TEST_F(DocumentTest, FileOnlyItsOwnerMayWriteIsNotReplacedForAnotherUser) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs a file that belongs to another user";
+    // A directory open to everyone holding a file of root's that only root may write.
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                      QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                      QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(workDir.path(), open));
+    ASSERT_TRUE(QDir(workDir.path()).mkdir("shared"));
+    ASSERT_TRUE(QFile::setPermissions(workDir.filePath("shared"),
+                                      open | QFileDevice::WriteGroup | QFileDevice::WriteOther));
+    const QString path = WriteFile("shared/roots.vok", "old");
+    editor->ReadSourceFile(path);
+    QTest::keyClicks(editor->src_code, "new ");
+    {
+        const OrdinaryUser user;
+        EXPECT_FALSE(editor->WriteSourceFile(path));
+    }
+    EXPECT_EQ(ReadBytes(path), "old");
+    EXPECT_EQ(QDir(workDir.filePath("shared")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"roots.vok"});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Permission denied"});
+}
+
 TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
     const QString path = WriteFile("kept.vok", "old");
     editor->ReadSourceFile(path);
@@ -139,9 +232,8 @@ TEST_F(DocumentTest, TextAFileCannotHoldIsNotWrittenAtAll) {
 TEST_F(DocumentTest, ReadOfADirectoryIsRefused) {
     editor->ReadSourceFile(workDir.path());
     EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
-                                                        "ffnet werden: " +
-                                                        ToCore(workDir.path())});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht geöffnet werden: " +
+                                                        workDir.path().toStdString()});
 }
 
 TEST_F(DocumentTest, ReadOfAMissingFileLeavesTheDocumentAlone) {
@@ -151,9 +243,43 @@ TEST_F(DocumentTest, ReadOfAMissingFileLeavesTheDocumentAlone) {
     EXPECT_EQ(Text(), "kept");
     EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
     EXPECT_TRUE(editor->DocumentDirty());
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
-                                                        "ffnet werden: " +
-                                                        ToCore(path)});
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Datei kann nicht geöffnet werden: " + path.toStdString()});
+}
+
+TEST_F(DocumentTest, NamesOutsideWindows1252ShowAsTheyAreInEveryBox) {
+    ASSERT_TRUE(QDir(workDir.path()).mkdir(QString::fromUtf8("Проект")));
+    const QString missing = workDir.filePath(QString::fromUtf8("Проект/нет.vok"));
+    editor->ReadSourceFile(missing);
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht geöffnet werden: " +
+                                                        missing.toStdString()});
+
+    const QString path = WriteFile(QString::fromUtf8("Проект/счёт.vok"), "END");
+    editor->ReadSourceFile(path);
+    QTest::keyClicks(editor->src_code, "x");
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    EXPECT_FALSE(editor->close());
+    ASSERT_EQ(dialogs.shown.size(), 2u);
+    EXPECT_EQ(dialogs.shown[1].text,
+              "Content [" + path.toStdString() + "] changed.\r\nÄnderungen speichern?");
+    EXPECT_EQ(dialogs.shown[1].title, "vok-EDITOR - " + path.toStdString());
+}
+
+TEST_F(DocumentTest, TitleShowsABracketedStarInThePathAsItIs) {
+    const QString path = WriteFile("a[*]b.vok", "END");
+    editor->ReadSourceFile(path);
+    EXPECT_EQ(editor->windowHandle()->title().toStdString(), "vok-EDITOR - " + path.toStdString());
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor->src_code, "x");
+    editor->SaveDocument();
+    EXPECT_EQ(ReadBytes(path), "ENDx");
+    EXPECT_EQ(editor->windowHandle()->title().toStdString(), "vok-Editor - " + path.toStdString());
+    QTest::keyClicks(editor->src_code, "y");
+    dialogs.answers.push_back(MessageAnswer::Cancel);
+    EXPECT_FALSE(editor->close());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 9 + path.size()), "Content [" + path.toStdString());
+    EXPECT_EQ(dialogs.shown[0].title, "vok-Editor - " + path.toStdString());
 }
 
 TEST_F(DocumentTest, SaveOnAnUntitledDocumentOpensAFinderInSaveMode) {
@@ -175,6 +301,37 @@ TEST_F(DocumentTest, Windows1252FilesWithCrLfComeBackByteForByte) {
     const QString copy = workDir.filePath("copy.vok");
     ASSERT_TRUE(editor->WriteSourceFile(copy));
     EXPECT_EQ(ReadBytes(copy), original);
+}
+
+TEST_F(DocumentTest, EveryByteComesBackUnchangedAfterAnEditElsewhere) {
+    for (int value = 0x00; value <= 0xFF; ++value) {
+        SCOPED_TRACE(value);
+        QByteArray original("x?y\r\nEND");
+        original[1] = static_cast<char>(value);
+        editor->ReadSourceFile(WriteFile("byte.vok", original));
+        editor->src_code->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor->src_code, " ;");
+        ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("byte.vok")));
+        EXPECT_EQ(ReadBytes(workDir.filePath("byte.vok")), original + " ;");
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(DocumentTest, LineEndsComeBackAsTheyWereReadAndNewOnesAreCrLf) {
+    // A lone CR, a lone LF, CR LF, LF CR and CR CR LF, each a line break in the editor.
+    const QByteArray original = "a\rb\nc\r\nd\n\re\r\r\nf";
+    editor->ReadSourceFile(WriteFile("ends.vok", original));
+    EXPECT_EQ(Text(), "a\nb\nc\nd\n\ne\n\nf");
+    editor->src_code->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor->src_code, Qt::Key_Return);
+    QTest::keyClicks(editor->src_code, "g");
+    // A new break between "b" and "c" is typed before the old LF of that line.
+    QTextCursor cursor = editor->src_code->textCursor();
+    cursor.setPosition(3);
+    editor->src_code->setTextCursor(cursor);
+    QTest::keyClick(editor->src_code, Qt::Key_Return);
+    ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("ends.vok")));
+    EXPECT_EQ(ReadBytes(workDir.filePath("ends.vok")), "a\rb\r\n\nc\r\nd\n\re\r\r\nf\r\ng");
 }
 
 TEST_F(DocumentTest, SourcePositionsSelectTheRightLine) {
@@ -230,7 +387,7 @@ TEST_P(ClosingQuestionTest, AnswersDecideWritingAndClosing) {
     EXPECT_EQ(editor->close(), test.closes);
 
     ASSERT_EQ(dialogs.shown.size(), 1u);
-    EXPECT_EQ(dialogs.shown[0].text, "Content [Unbenannt] changed.\r\n\xC4nderungen speichern?");
+    EXPECT_EQ(dialogs.shown[0].text, "Content [Unbenannt] changed.\r\nÄnderungen speichern?");
     EXPECT_EQ(dialogs.shown[0].title, "vok-Editor - Unbenannt");
     EXPECT_EQ(dialogs.shown[0].buttons, MessageButtons::YesNoCancel);
     EXPECT_TRUE(dialogs.shown[0].warning);
@@ -263,7 +420,7 @@ TEST_F(DocumentTest, YesWritesANamedDocumentUnderItsName) {
     QTest::keyClicks(editor->src_code, "b");
     dialogs.answers.push_back(MessageAnswer::Yes);
     EXPECT_TRUE(editor->close());
-    EXPECT_EQ(dialogs.shown[0].text.substr(0, 9 + path.size()), "Content [" + ToCore(path));
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 9 + path.size()), "Content [" + path.toStdString());
     EXPECT_EQ(ReadBytes(path), "ab");
 }
 

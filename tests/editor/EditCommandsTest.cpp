@@ -115,6 +115,29 @@ TEST_F(EditCommandsTest, CutAndCopyPutTheSelectionOnTheClipboard) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 }
 
+TEST_F(EditCommandsTest, CutCopyAndPasteCarryEveryCharacterOfTheCodePage) {
+    for (int value = 0x00; value <= 0xFF; ++value) {
+        if (value == '\r' || value == '\n')
+            continue; // line breaks, not characters
+        SCOPED_TRACE(value);
+        const char byte = static_cast<char>(value);
+        QByteArray original("x?y");
+        original[1] = byte;
+        ReadText(original);
+        Select(1, 1);
+        editor->CutSelection();
+        editor->src_code->moveCursor(QTextCursor::End);
+        editor->PasteClipboard();
+        Select(2, 1);
+        editor->CopySelection();
+        Select(0, 0);
+        editor->PasteClipboard();
+        ASSERT_TRUE(editor->WriteSourceFile(workDir.filePath("text.vok")));
+        EXPECT_EQ(ReadBytes(workDir.filePath("text.vok")), QByteArray(1, byte) + "xy" + byte);
+    }
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(EditCommandsTest, SelectAllCoversTheWholeSourceText) {
     ReadText("ab\r\ncd\r\n");
     editor->mnuEditSelectAll->trigger();
@@ -189,6 +212,18 @@ TEST_F(EditCommandsTest, FindAndSearchnextWalkThroughTheMatches) {
     editor->Find();
     EXPECT_EQ(dialogs.shown.back().text, "Text not found: missing");
     EXPECT_FALSE(editor->DocumentDirty());
+}
+
+TEST_F(EditCommandsTest, FindTakesTextOutsideWindows1252AsTyped) {
+    TypeText(QString::fromUtf8("; Счёт\nEND"), 0);
+    dialogs.inputs.push_back("счёт");
+    editor->Find();
+    EXPECT_EQ(editor->src_code->textCursor().selectedText(), QString::fromUtf8("Счёт"));
+    dialogs.inputs.push_back("Привет");
+    editor->Find();
+    ASSERT_EQ(dialogs.shown.size(), 3u);
+    EXPECT_EQ(dialogs.shown[1].defaultAnswer, "счёт") << "the last search is offered again";
+    EXPECT_EQ(dialogs.shown[2].text, "Text not found: Привет");
 }
 
 TEST_F(EditCommandsTest, ToolbarButtonsRunTheirCommands) {

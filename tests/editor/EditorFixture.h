@@ -1,7 +1,6 @@
 // EditorFixture: a started editor window over a temporary directory and settings store.
 #pragma once
 
-#include "editor/CoreText.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
 #include "support/RecordingDialogs.h"
@@ -47,7 +46,7 @@ class EditorFixture : public ::testing::Test {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::string Title() const { return editor->windowTitle().toStdString(); }
+    std::string Title() const { return editor->Title().toStdString(); }
     QString Text() const { return editor->src_code->toPlainText(); }
 
     // Puts the text in the editor as typed and places the selection (editor positions).

@@ -16,12 +16,11 @@ TEST(EditorTexts, TitlesKeepThePathAsGiven) {
     EXPECT_FALSE(IsUntitled(TitleAfterRead("Unbenannt")));
 }
 
-TEST(EditorTexts, MessagesAreWindows1252) {
+TEST(EditorTexts, MessagesAreUtf8) {
     EXPECT_EQ(ClosingQuestion("Unbenannt"),
-              "Content [Unbenannt] changed.\r\n\xC4nderungen speichern?");
-    EXPECT_EQ(CannotOpenMessage("/x.vok"), "Datei kann nicht ge\xF6"
-                                           "ffnet werden: /x.vok");
-    EXPECT_STREQ(kFileTooLargeMessage, "Die Datei ist zu gro\xDF f\xFCr den Editor.");
+              "Content [Unbenannt] changed.\r\nÄnderungen speichern?");
+    EXPECT_EQ(CannotOpenMessage("/x.vok"), "Datei kann nicht geöffnet werden: /x.vok");
+    EXPECT_STREQ(kFileTooLargeMessage, "Die Datei ist zu groß für den Editor.");
 }
 
 TEST(EditorTexts, FindsTheFirstCharacterAFileCannotStore) {

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTest>
+#include <QWindow>
 
 namespace voklink::testing {
 namespace {
@@ -165,8 +166,7 @@ TEST_F(FilerTest, ReadModeReadsFilesUpTo65000Bytes) {
     EXPECT_EQ(finder->FilePattern(), "*.vok");
     Highlight(*finder, "large.vok");
     finder->cmdSearch->click();
-    EXPECT_EQ(dialogs.Texts(),
-              std::vector<std::string>{"Die Datei ist zu gro\xDF f\xFCr den Editor."});
+    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Die Datei ist zu groß für den Editor."});
     EXPECT_EQ(Text(), "");
     EXPECT_EQ(StoredFirst(), "");
     EXPECT_FALSE(Closed(finder));
@@ -195,9 +195,8 @@ TEST_F(FilerTest, ReadOfAFileThatVanishedReportsAndStillRecordsIt) {
     Highlight(*finder, "vanish.vok");
     ASSERT_TRUE(QFile::remove(path));
     finder->cmdSearch->click();
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"Datei kann nicht ge\xF6"
-                                                        "ffnet werden: " +
-                                                        ToCore(path)});
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"Datei kann nicht geöffnet werden: " + path.toStdString()});
     EXPECT_EQ(Title(), "vok-Editor - Unbenannt");
     EXPECT_EQ(StoredFirst(), path.toStdString());
     EXPECT_TRUE(Closed(finder));
@@ -300,6 +299,56 @@ TEST_F(FilerTest, NameBoxSelectsItsWholeTextOnFocus) {
     QTest::mouseClick(finder->txtSearchSpec, Qt::LeftButton, {}, QPoint(4, 4));
     QCoreApplication::processEvents();
     EXPECT_EQ(finder->txtSearchSpec->selectedText().toStdString(), "*.vok");
+}
+
+TEST_F(FilerTest, ReadModeFileListSelectsItsFirstFileWhenItTakesTheFocus) {
+    WriteFile("a.vok", "first");
+    WriteFile("b.vok", "second");
+    WriteFile("c.vok", "third");
+    QPointer<Filer> finder = editor->OpenDocument();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    ASSERT_EQ(QApplication::focusWidget(), finder->FilList);
+    EXPECT_EQ(finder->SelectedEntry().toStdString(), "a.vok");
+    QTest::keyClick(finder->FilList, Qt::Key_Down);
+    EXPECT_EQ(finder->SelectedEntry().toStdString(), "b.vok");
+    QTest::keyClick(finder->FilList, Qt::Key_Return);
+    EXPECT_EQ(Text(), "second");
+    EXPECT_TRUE(Closed(finder));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, SaveModeFileListLeavesTheChoiceToTheUser) {
+    WriteFile("a.vok", "old");
+    QPointer<Filer> finder = editor->SaveDocumentAs();
+    finder->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+    finder->FilList->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(finder->SelectedEntry().toStdString(), "");
+}
+
+TEST_F(FilerTest, EscapeClosesTheFinder) {
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "save mode" : "read mode");
+        QPointer<Filer> finder = saving ? editor->SaveDocumentAs() : editor->OpenDocument();
+        finder->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(finder));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_TRUE(Closed(finder));
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(FilerTest, FindersStayWithTheEditorAndDoNotCoverOneAnother) {
+    QPointer<Filer> first = editor->OpenDocument();
+    QPointer<Filer> second = editor->SaveDocumentAs();
+    QPointer<Filer> third = editor->OpenDocument();
+    for (Filer* finder : {first.data(), second.data(), third.data()})
+        EXPECT_EQ(finder->windowHandle()->transientParent(), editor->windowHandle());
+    EXPECT_NE(first->pos(), second->pos());
+    EXPECT_NE(second->pos(), third->pos());
+    EXPECT_NE(first->pos(), third->pos());
 }
 
 TEST_F(FilerTest, EditorClosingClosesOpenFinders) {

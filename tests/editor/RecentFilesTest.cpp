@@ -90,9 +90,7 @@ TEST_F(RecentFilesTest, MenuItemReadsTheFileAgainWithoutChangingTheList) {
 
     ASSERT_TRUE(QFile::remove(a));
     editor->mnuRecentFile[2]->trigger();
-    EXPECT_EQ(dialogs.Texts().back(), "Datei kann nicht ge\xF6"
-                                      "ffnet werden: " +
-                                          ToCore(a));
+    EXPECT_EQ(dialogs.Texts().back(), "Datei kann nicht geöffnet werden: " + a.toStdString());
     EXPECT_EQ(Menu(), (QStringList{b, a}));
 }
 

@@ -4,6 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
 namespace voklink {
 namespace {
 
@@ -51,6 +59,35 @@ TEST(HidapiBackend, WithoutABoardTheLinkFindsNothingAndSendsNothing) {
 TEST(HidapiBackend, PathThatDoesNotExistDoesNotOpen) {
     HidapiBackend hidapi;
     EXPECT_EQ(hidapi.Open("/dev/voklink-no-such-hidraw"), nullptr);
+}
+
+// A stand-in for a hidraw node: a file in a folder of its own, removed afterwards.
+class HidapiAccessCheck : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(::mkdtemp(folder), nullptr);
+        node = std::string(folder) + "/hidraw9";
+        std::FILE* file = std::fopen(node.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fclose(file);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    HidapiBackend hidapi;
+    char folder[32] = "/tmp/voklink-hidraw-XXXXXX";
+    std::string node;
+};
+
+TEST_F(HidapiAccessCheck, ANodeThatMayBeReadAndWrittenIsAllowedAMissingOneUnknown) {
+    EXPECT_EQ(hidapi.CheckAccess(node), HidAccess::Allowed);
+    EXPECT_EQ(hidapi.CheckAccess(node + "-gone"), HidAccess::Unknown);
+}
+
+TEST_F(HidapiAccessCheck, ANodeWithoutWritePermissionIsDenied) {
+    ASSERT_EQ(::chmod(node.c_str(), S_IRUSR), 0);
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may open a node without write permission";
+    EXPECT_EQ(hidapi.CheckAccess(node), HidAccess::Denied);
 }
 
 } // namespace

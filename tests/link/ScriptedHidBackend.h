@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ namespace voklink::testing {
 struct ScriptedInterface {
     HidInterfaceInfo info;
     bool opens = true; // false: Open fails, as for a node without access rights
+    // What CheckAccess says; unset: Allowed when it opens, Denied when it does not.
+    std::optional<HidAccess> access = std::nullopt;
     std::size_t inputReportLength = 9;
     std::size_t outputReportLength = 9;
 };
@@ -87,6 +90,13 @@ class ScriptedHidBackend final : public HidBackend {
             if (i.info.path == path && i.opens)
                 return std::make_unique<Device>(*this, i);
         return nullptr;
+    }
+
+    HidAccess CheckAccess(const std::string& path) override {
+        for (const auto& i : interfaces)
+            if (i.info.path == path)
+                return i.access.value_or(i.opens ? HidAccess::Allowed : HidAccess::Denied);
+        return HidAccess::Unknown;
     }
 
   private:

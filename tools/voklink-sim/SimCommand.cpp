@@ -3,6 +3,7 @@
 #include "SimCommand.h"
 
 #include "BoardRun.h"
+#include "RomCommands.h"
 #include "SourceAssembly.h"
 #include "assembler/Assembler.h"
 #include "board/SimulatedBoard.h"
@@ -72,13 +73,16 @@ std::string SimUsage() {
            "  its debug output, one line an event, in the order they arrive\n"
            "  -n COUNT   stop after about COUNT instructions (default 100000)\n"
            "  --dec, --bin  register output in decimal or base 2 (default hexadecimal)\n"
-           "  --dumps    also a line for each state dump (while running, at breaks and stops)\n"
+           "  --dumps    also a line for each state dump (while running, at breaks and stops)\n" +
+           RomCommandUsage() +
            "exit status: 0 stopped at a break or after COUNT instructions, 1 assembly or\n"
            "download failed, 2 usage or file error, 3 the program hit a bad instruction\n";
 }
 
 int RunSimCommand(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
                   SimulatedBoard& board, HidBackend& backend) {
+    if (const auto status = RunRomCommand(args, output, errors, backend))
+        return *status;
     Options options;
     try {
         const auto parsed = ParseArguments(args);

@@ -1,5 +1,6 @@
 // SimCommand: the voklink-sim command line — assemble a program, download it through the link
-// to the simulated board, run it and print its debug output.
+// to the simulated board, run it and print its debug output; or read it back from ROM
+// (RomCommands).
 #pragma once
 
 #include <ostream>

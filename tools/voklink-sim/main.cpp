@@ -1,4 +1,5 @@
-// voklink-sim: runs a .vok program on the simulated board and prints its debug output.
+// voklink-sim: runs a .vok program on the simulated board and prints its debug output, or
+// reads the downloaded program back from its ROM as the memory window does.
 #include "SimCommand.h"
 
 #include <iostream>

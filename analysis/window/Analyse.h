@@ -1,0 +1,50 @@
+// Analyse: the memory window — a row of buttons over the text box at; a thin Qt face over
+// MemoryAnalysis, which runs every command and builds every text.
+#pragma once
+
+#include "analysis/AnalyseWindow.h"
+
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace voklink {
+
+class MemoryAnalysis;
+
+// Created by each Analyse command, which attaches it to the memory analysis. Closing the
+// window deletes it (so whoever keeps it holds a QPointer); its destruction detaches it.
+class Analyse final : public QWidget, public AnalyseWindow {
+    Q_OBJECT
+  public:
+    explicit Analyse(MemoryAnalysis& analysis, QWidget* parent = nullptr);
+    ~Analyse() override;
+
+    // AnalyseWindow: texts in Windows-1252 with CR LF, shown with Qt's line breaks.
+    void SetOutputText(const std::string& text) override;
+    void AppendOutput(const std::string& text) override;
+
+    // at's text as the core wrote it: Windows-1252 with CR LF.
+    std::string OutputText() const;
+
+    // Controls, named as their objectName, the buttons from left to right.
+    QPushButton* ReadRam = nullptr;
+    QPushButton* WriteRAM = nullptr;
+    QPushButton* ReadROM = nullptr;
+    QPushButton* WriteROM = nullptr;
+    QPushButton* reset = nullptr;
+    QPushButton* disass = nullptr;
+    QPushButton* fetch = nullptr;
+    QPushButton* Stop = nullptr;
+    QPlainTextEdit* at = nullptr;
+
+  private:
+    void CreateControls();
+    void ArrangeControls();
+    void ConnectHandlers();
+
+    MemoryAnalysis& analysis_;
+};
+
+} // namespace voklink

@@ -1,0 +1,59 @@
+// Application: the application's one assembler, debugger and memory analysis over the one
+// link, wired to the editor window and its toolbar's Analyse and Run commands.
+#pragma once
+
+#include "analysis/AnalyseRoad.h"
+#include "analysis/MemoryAnalysis.h"
+#include "assembler/Assembler.h"
+#include "debugger/Debugger.h"
+#include "debugger/RunRoad.h"
+#include "editor/frmvok.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <vector>
+
+namespace voklink {
+
+class Clock;
+class Dialogs;
+class HidBackend;
+class Analyse;
+class TargetLink;
+class deb;
+
+class Application {
+  public:
+    // link: the board or the simulated board; interfaces: what the link searches, looked at
+    // again when no board answers. applicationDirectory as for frmvok.
+    Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
+                QString applicationDirectory = {});
+    ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    frmvok& Editor() { return editor_; }
+    Assembler& TheAssembler() { return assembler_; }
+    Debugger& TheDebugger() { return debugger_; }
+    MemoryAnalysis& TheMemoryAnalysis() { return analysis_; }
+
+    // The toolbar's Run: a new debugger window, which the road shows when it gets through.
+    // Returns it, shown or not; nullptr when it is gone already.
+    deb* Run();
+    // The toolbar's Analyse: a new memory window, shown whether or not the board answered.
+    // Returns it; nullptr when it is gone already.
+    Analyse* AnalyseMemory();
+
+  private:
+    Assembler assembler_;
+    Debugger debugger_;
+    MemoryAnalysis analysis_;
+    // Owns every window the commands open, so they go before the debugger does.
+    frmvok editor_;
+    RunRoad runRoad_;
+    AnalyseRoad analyseRoad_;
+    std::vector<QPointer<deb>> debuggerWindows_;
+};
+
+} // namespace voklink

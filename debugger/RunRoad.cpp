@@ -1,0 +1,140 @@
+// RunRoad: the Run sequence step by step, with the rules for failures and thrown errors, and
+// the progress text passed on while the board is reset and loaded.
+#include "debugger/RunRoad.h"
+
+#include "assembler/Assembler.h"
+#include "debugger/Debugger.h"
+#include "platform/Dialogs.h"
+
+namespace voklink {
+namespace {
+
+constexpr const char* kSourceMissing = "source is missing";
+constexpr const char* kStartFailed = "USB kommunikations error";
+
+// A step whose errors are passed over: the road goes on with the next one.
+template <typename Step> void PassOver(Step step) {
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+// A step whose error counts as its failure.
+template <typename Step> bool Succeeds(Step step) {
+    try {
+        return step();
+    } catch (...) {
+        return false;
+    }
+}
+
+// The progress text on one line: line breaks become blanks, blanks at the ends go.
+std::string OneLine(const std::string& text) {
+    std::string line;
+    for (const char c : text) {
+        const bool lineBreak = c == '\r' || c == '\n';
+        if (lineBreak || c == ' ') {
+            if (!line.empty() && line.back() != ' ')
+                line += ' ';
+        } else {
+            line += c;
+        }
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
+// Stands for the new window while the board is reset and loaded: passes everything on and
+// tells each progress text that differs from the one before.
+class ProgressMirror final : public DebuggerWindow {
+  public:
+    ProgressMirror(DebuggerWindow& window, const std::function<void(const std::string&)>& show)
+        : window_(window), show_(show) {}
+
+    std::string ListingText() const override { return window_.ListingText(); }
+    void SetListingText(const std::string& text) override {
+        window_.SetListingText(text);
+        std::string line = OneLine(text);
+        if (show_ && line != shown_) {
+            shown_ = std::move(line);
+            PassOver([&] { show_(shown_); });
+        }
+    }
+    void SelectListing(int start, int length) override { window_.SelectListing(start, length); }
+    void SetHeader(const std::string& caption) override { window_.SetHeader(caption); }
+    void SetRegisters(const std::string& text) override { window_.SetRegisters(text); }
+    void SetRegisterFontSize(double points) override { window_.SetRegisterFontSize(points); }
+    void SetStack(const std::string& text) override { window_.SetStack(text); }
+    void AddEchoLine(const std::string& line) override { window_.AddEchoLine(line); }
+    void StopMonitor() override { window_.StopMonitor(); }
+    void StartMonitor() override { window_.StartMonitor(); }
+    void ShowWindow() override { window_.ShowWindow(); }
+
+  private:
+    DebuggerWindow& window_;
+    const std::function<void(const std::string&)>& show_;
+    std::string shown_;
+};
+
+} // namespace
+
+RunRoad::RunRoad(Assembler& assembler, Debugger& debugger, Dialogs& dialogs)
+    : assembler_(assembler), debugger_(debugger), dialogs_(dialogs) {}
+
+RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
+    // From its creation on, the new window is the one the debugger addresses.
+    debugger_.AttachWindow(&window);
+    if (sourceText.empty()) {
+        PassOver([&] { dialogs_.ShowMessage(kSourceMissing, kApplicationTitle); });
+        return RunOutcome::SourceMissing;
+    }
+    PassOver([&] { window.StopMonitor(); });
+    PassOver([&] { assembler_.SourceText = sourceText; });
+    PassOver([&] { assembler_.InitAssemblerTables(); });
+    if (!Assemble())
+        return RunOutcome::AssemblyFailed;
+    if (const RunOutcome loaded = ResetAndDownload(window); loaded != RunOutcome::Shown)
+        return loaded;
+    if (!Succeeds([&] { return debugger_.PrepareStart(); })) {
+        PassOver([&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });
+        return RunOutcome::StartFailed;
+    }
+    PassOver([&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
+    PassOver([&] { debugger_.RefreshDebugView(); });
+    PassOver([&] { window.StopMonitor(); });
+    debugger_.NumberBase = 1;
+    PassOver([&] { window.ShowWindow(); });
+    return RunOutcome::Shown;
+}
+
+// Every failure has shown its message and AssembleSource has set the failing line's
+// selection; an abandoned assembly ends the road as a failed one does.
+bool RunRoad::Assemble() {
+    const bool assembled = Succeeds([&] { return assembler_.AssembleSource(); });
+    if (!assembled && assembler_.FailingSelection && SelectFailingLine)
+        PassOver([&] { SelectFailingLine(*assembler_.FailingSelection); });
+    return assembled;
+}
+
+// The reset and the download, with the window's progress text passed on while they run.
+// Shown when both succeeded.
+RunOutcome RunRoad::ResetAndDownload(RunWindow& window) {
+    ProgressMirror mirror(window, ShowProgress);
+    debugger_.AttachWindow(&mirror);
+    RunOutcome outcome = RunOutcome::Shown;
+    if (!Succeeds([&] { return debugger_.ResetTarget(); })) {
+        outcome = RunOutcome::ResetFailed;
+    } else {
+        PassOver([&] { window.StopMonitor(); });
+        if (!Succeeds([&] { return debugger_.DownloadCode(); }))
+            outcome = RunOutcome::DownloadFailed;
+    }
+    debugger_.AttachWindow(&window);
+    if (ShowProgress)
+        PassOver([&] { ShowProgress(""); });
+    return outcome;
+}
+
+} // namespace voklink

@@ -1,0 +1,257 @@
+// The Run command's road on the simulated board and on a scripted one: every step up to the
+// shown window, and where each failure and each thrown error ends it.
+#include "DebuggerFixture.h"
+
+#include "debugger/RunRoad.h"
+#include "link/CommandCodes.h"
+#include "link/NoBoardDiagnosis.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace voklink::testing {
+namespace {
+
+std::string ReadExample(const std::string& name) {
+    std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.good()) << name;
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Records what the road shows around the debugger's own texts.
+struct RoadRecord {
+    std::vector<std::string> progress;
+    std::vector<LineSelection> selected;
+
+    void Watch(RunRoad& road) {
+        road.ShowProgress = [this](const std::string& text) { progress.push_back(text); };
+        road.SelectFailingLine = [this](LineSelection line) { selected.push_back(line); };
+    }
+};
+
+class RunRoadTest : public SimulatedBoardTest, protected RoadRecord {
+  protected:
+    RunRoadTest() { Watch(road); }
+    RunRoad road{assembler, debugger, dialogs};
+};
+
+TEST_F(RunRoadTest, AnExampleRunsUpToTheShownWindowOnTheHaltedBoard) {
+    const std::string text = ReadExample("counter.vok");
+    window.monitorRunning = true; // as if an earlier Run had left it polling
+    debugger.NumberBase = 3;
+
+    EXPECT_EQ(road.Run(text, window), RunOutcome::Shown);
+    EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
+    EXPECT_EQ(debugger.Window(), &window);
+
+    // Reset, the image in quick blocks, the start at 0 with the stack at 0xE0; nothing run.
+    const auto codes = recorder.Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[0], CmdStep);
+    EXPECT_EQ(codes[1], CmdReset);
+    EXPECT_EQ(recorder.WithCode(CmdWriteRomQuick).size(), 7u); // blocks at 0, 4, ... 24
+    EXPECT_EQ(recorder.WithCode(CmdWriteRam),
+              (std::vector<Command>{{CmdWriteRam, 0x40, 0, 0, 0, 0, 0, 0},
+                                    {CmdWriteRam, 0x41, 0, 0, 0, 0, 0, 0},
+                                    {CmdWriteRam, 0x42, 0, 0xE0, 0, 0, 0, 0},
+                                    {CmdWriteRam, 0x44, 0, 0, 0, 0, 0, 0}}));
+    EXPECT_TRUE(recorder.WithCode(CmdRun).empty());
+    EXPECT_TRUE(recorder.WithCode(CmdPoll).empty());
+    for (std::int32_t a = 0; a <= assembler.LocationCounter; ++a)
+        ASSERT_EQ(board.Memory().Rom(static_cast<std::uint16_t>(a)),
+                  assembler.CodeImage[static_cast<std::size_t>(a)])
+            << a;
+    EXPECT_EQ(board.State(), BoardState::Halted);
+
+    // The chooser: PC, then Bn and Wn in turns, the program's names in place of B5 and W8.
+    ASSERT_EQ(window.chooser.size(), 65u);
+    EXPECT_EQ(window.chooser[0], "PC");
+    EXPECT_EQ(window.chooser[1], "B0");
+    EXPECT_EQ(window.chooser[2], "W0");
+    EXPECT_EQ(window.chooser[11], "counter");
+    EXPECT_EQ(window.chooser[12], "W5");
+    EXPECT_EQ(window.chooser[17], "B8");
+    EXPECT_EQ(window.chooser[18], "total");
+    EXPECT_EQ(window.chooser[63], "B31");
+    EXPECT_EQ(window.chooser[64], "W31");
+
+    // Drawn in hexadecimal with line 1 selected, the timer stopped, the window shown.
+    EXPECT_EQ(debugger.NumberBase, 1);
+    EXPECT_EQ(window.SelectedListing(),
+              "; counter.vok - counts from 1 to 10, shows each count and then the total\r\n");
+    EXPECT_EQ(window.selectionStart, 0);
+    EXPECT_GE(window.shows, 1);
+    EXPECT_FALSE(window.monitorRunning);
+    // Before the assembly, in the reset, after it, and before the window is shown.
+    EXPECT_EQ(window.monitorStops, 4);
+    EXPECT_EQ(window.monitorStarts, 0);
+
+    EXPECT_EQ(progress, (std::vector<std::string>{"reset 0 ->", "write ROM", ""}));
+    EXPECT_TRUE(selected.empty());
+}
+
+TEST_F(RunRoadTest, AnEmptyEditorSaysSourceIsMissingAndSendsNothing) {
+    EXPECT_EQ(road.Run("", window), RunOutcome::SourceMissing);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "source is missing");
+    EXPECT_EQ(dialogs.shown[0].title, "Voklink");
+    EXPECT_EQ(dialogs.shown[0].buttons, MessageButtons::Ok);
+    EXPECT_TRUE(recorder.commands.empty());
+    EXPECT_EQ(window.shows, 0);
+    EXPECT_EQ(debugger.Window(), &window) << "the newest window is addressed, shown or not";
+    EXPECT_TRUE(progress.empty());
+}
+
+TEST_F(RunRoadTest, AFailedOrAbandonedAssemblySelectsTheLineAndSendsNothing) {
+    struct Case {
+        const char* what;
+        std::string text;
+        LineSelection line;
+    };
+    const Case cases[] = {
+        {"an unknown mnemonic", "ret\r\nfoo B1\r\nEND\r\n", {5, 7}},
+        {"a number beyond 32 bits (abandoned)", "ret\r\nmov B1, 99999999999\r\nEND\r\n", {5, 20}},
+        {"blanks and line ends only, no END", "  \r\n\r\n", {6, 1}},
+    };
+    for (const Case& c : cases) {
+        DebuggerParts parts;
+        SimulatedBoard freshBoard;
+        SimulatedBoardBackend freshBackend{freshBoard};
+        CommandRecorder freshRecorder{freshBackend};
+        TargetLink freshLink{freshRecorder};
+        Debugger freshDebugger{freshLink, parts.assembler, parts.dialogs, parts.clock};
+        RunRoad freshRoad{parts.assembler, freshDebugger, parts.dialogs};
+        RoadRecord record;
+        record.Watch(freshRoad);
+
+        EXPECT_EQ(freshRoad.Run(c.text, parts.window), RunOutcome::AssemblyFailed) << c.what;
+        EXPECT_EQ(record.selected, (std::vector<LineSelection>{c.line})) << c.what;
+        ASSERT_EQ(parts.dialogs.shown.size(), 1u) << c.what;
+        EXPECT_NE(parts.dialogs.shown[0].text, "source is missing") << c.what;
+        EXPECT_TRUE(freshRecorder.commands.empty()) << c.what;
+        EXPECT_EQ(parts.window.shows, 0) << c.what;
+        EXPECT_TRUE(parts.window.chooser.empty()) << c.what;
+    }
+}
+
+TEST_F(RunRoadTest, WithoutABoardTheResetSaysSoWithTheDiagnosisAndNoWindowOpens) {
+    board.Unplug();
+    EXPECT_EQ(road.Run(ReadExample("counter.vok"), window), RunOutcome::ResetFailed);
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"check target, check connection"}));
+    EXPECT_EQ(window.dt, " reset 0 ->");
+    EXPECT_EQ(window.shows, 0);
+    EXPECT_TRUE(window.chooser.empty());
+    EXPECT_EQ(progress, (std::vector<std::string>{"reset 0 ->", ""}));
+
+    dialogs.shown.clear();
+    debugger.NoTargetDiagnosis = [this] { return DiagnoseMissingBoard(recorder); };
+    EXPECT_EQ(road.Run(ReadExample("counter.vok"), window), RunOutcome::ResetFailed);
+    EXPECT_EQ(dialogs.Texts(),
+              (std::vector<std::string>{
+                  "check target, check connection\r\n\r\n"
+                  "No USB device with vendor ID 0461 and product ID 0065 is connected.\r\n"
+                  "Plug the board in and check its cable and power; lsusb -d 0461:0065 lists it "
+                  "once Linux sees it."}));
+    EXPECT_TRUE(recorder.commands.empty());
+}
+
+TEST_F(RunRoadTest, ASecondRunAddressesItsOwnWindowAndLeavesTheFirstAsItWas) {
+    const std::string text = ReadExample("counter.vok");
+    ASSERT_EQ(road.Run(text, window), RunOutcome::Shown);
+    const std::string firstListing = window.dt;
+    TextWindow second;
+    ASSERT_EQ(road.Run(text, second), RunOutcome::Shown);
+    EXPECT_EQ(debugger.Window(), &second);
+    EXPECT_EQ(second.chooser.size(), 65u);
+    EXPECT_EQ(window.chooser.size(), 65u) << "each window is filled once";
+    EXPECT_EQ(window.dt, firstListing);
+
+    debugger.StepProgram(); // the step's redraw goes to the newest window
+    EXPECT_EQ(window.dt, firstListing);
+    EXPECT_EQ(second.monitorStarts, 1);
+}
+
+// Errors outside the assembly, the reset, the download and the start are passed over.
+TEST_F(RunRoadTest, AnErrorInAnotherStepIsPassedOverAndTheWindowStillOpens) {
+    class ChooserThatFails final : public TextWindow {
+      public:
+        void FillRegisterChooser(const std::vector<std::string>&) override {
+            throw std::runtime_error("chooser");
+        }
+    } failing;
+    road.ShowProgress = [](const std::string&) { throw std::runtime_error("status line"); };
+    debugger.NumberBase = 2;
+    EXPECT_EQ(road.Run(ReadExample("counter.vok"), failing), RunOutcome::Shown);
+    EXPECT_GE(failing.shows, 1);
+    EXPECT_EQ(debugger.NumberBase, 1);
+    EXPECT_EQ(failing.SelectedListing().substr(0, 13), "; counter.vok");
+    EXPECT_EQ(debugger.Window(), &failing);
+}
+
+// An interface list that cannot be read: the search for the board throws.
+class BrokenBackend final : public HidBackend {
+  public:
+    std::vector<HidInterfaceInfo> EnumerateInterfaces() override {
+        throw std::runtime_error("no interface list");
+    }
+    std::unique_ptr<HidDevice> Open(const std::string&) override { return nullptr; }
+};
+
+TEST(RunRoadErrors, AnErrorInTheResetEndsTheRoadAsItsFailureWould) {
+    DebuggerParts parts;
+    BrokenBackend backend;
+    TargetLink link{backend};
+    Debugger debugger{link, parts.assembler, parts.dialogs, parts.clock};
+    RunRoad road{parts.assembler, debugger, parts.dialogs};
+    EXPECT_EQ(road.Run("ret\r\nEND\r\n", parts.window), RunOutcome::ResetFailed);
+    EXPECT_TRUE(parts.dialogs.shown.empty());
+    EXPECT_EQ(parts.window.shows, 0);
+    EXPECT_EQ(debugger.Window(), &parts.window);
+}
+
+class ScriptedRunRoadTest : public ScriptedBoardTest, protected RoadRecord {
+  protected:
+    ScriptedRunRoadTest() { Watch(road); }
+
+    // The reset's first poll finds nothing; the board reports ready.
+    void ReadyAfterReset() {
+        TimeOut();
+        Answer({0x81});
+    }
+    RunRoad road{assembler, debugger, dialogs};
+};
+
+TEST_F(ScriptedRunRoadTest, AStackPointerThatDoesNotReadBackIsAUsbCommunicationError) {
+    ReadyAfterReset();
+    Answer({0x00});           // the one quick block of an empty image
+    Answer({0}), Answer({0}); // PC high, PC low
+    Answer({0x00});           // the stack pointer: not 0xE0
+    EXPECT_EQ(road.Run("END\r\n", window), RunOutcome::StartFailed);
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text, "USB kommunikations error");
+    EXPECT_EQ(dialogs.shown[0].title, "Voklink");
+    EXPECT_EQ(window.shows, 0);
+    EXPECT_TRUE(window.chooser.empty());
+    const auto commands = Commands();
+    EXPECT_EQ(commands.back(), (Command{CmdWriteRam, 0x42, 0, 0xE0, 0, 0, 0, 0}));
+}
+
+TEST_F(ScriptedRunRoadTest, AFailedDownloadEndsTheRoadBeforeTheStart) {
+    ReadyAfterReset();
+    Answer({0x55}); // the quick block is not confirmed
+    Answer({0x00}); // the byte-wise write echoes the image byte
+    TimeOut();      // its read-back gets nothing
+    EXPECT_EQ(road.Run("END\r\n", window), RunOutcome::DownloadFailed);
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"quick communikations error 0000:00 <> 55",
+                                                         "USBcommunikations error 0000:00 <> 00"}));
+    for (const Command& command : Commands())
+        EXPECT_NE(command[0], CmdWriteRam) << "no start is prepared";
+    EXPECT_EQ(window.shows, 0);
+    EXPECT_EQ(progress, (std::vector<std::string>{"reset 0 ->", "write ROM", ""}));
+}
+
+} // namespace
+} // namespace voklink::testing
