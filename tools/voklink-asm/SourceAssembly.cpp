@@ -2,7 +2,9 @@
 #include "SourceAssembly.h"
 
 #include "assembler/SourceFile.h"
+#include "link/HexText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,8 @@
 namespace voklink {
 
 namespace {
+
+constexpr std::int32_t kRomSize = 2048; // the board's ROM, 0x000..0x7FF
 
 bool ReadWhole(const std::string& path, std::string& content, std::string& problem) {
     std::error_code error;
@@ -49,7 +53,8 @@ std::optional<std::string> ReadSourceFile(const std::string& program, const std:
 }
 
 SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& errors)
-    : dialogs_(sourcePath, errors, [this] { return assembler_.LineNo; }), assembler_(dialogs_) {}
+    : sourcePath_(sourcePath), errors_(errors),
+      dialogs_(sourcePath, errors, [this] { return assembler_.LineNo; }), assembler_(dialogs_) {}
 
 bool SourceAssembly::Assemble(const std::string& content) {
     if (content.empty()) {
@@ -66,7 +71,23 @@ bool SourceAssembly::Assemble(const std::string& content) {
     }
     if (!assembled && dialogs_.MessagesShown() == 0)
         dialogs_.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
+    if (assembled)
+        WarnOfCodePastTheRom();
     return assembled;
+}
+
+// The assembler fills one cell past the 2048 bytes of ROM, which the board cannot keep: the
+// first line with code there is named.
+void SourceAssembly::WarnOfCodePastTheRom() {
+    for (int line = 1; line <= Assembler::kMaxLines; ++line) {
+        const LineCode& code = assembler_.LineBytes[static_cast<std::size_t>(line)];
+        if (code.count > 0 && code.address + code.count > kRomSize) {
+            const auto past = static_cast<std::int16_t>(std::max(code.address, kRomSize));
+            errors_ << sourcePath_ << ":" << line << ": warning: code at " << HexText(past, 4)
+                    << " lies past the ROM's end (07FF): the board cannot store it\n";
+            return;
+        }
+    }
 }
 
 } // namespace voklink
