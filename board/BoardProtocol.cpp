@@ -98,8 +98,8 @@ void SimulatedBoard::ReadRam(std::span<const std::uint8_t> command) {
     Reply({machine_.memory.Ram(command[1])});
 }
 
-// The reply echoes the value received, also past the ROM where nothing is stored (as the
-// quick write confirms such a block); the host's read-back tells what was kept.
+// The reply echoes the value received, also past the ROM where nothing is stored; the host's
+// read-back tells what was kept.
 void SimulatedBoard::WriteRom(std::span<const std::uint8_t> command) {
     machine_.memory.SetRom(RomAddress(command), command[3]);
     Reply({command[3]});
@@ -135,20 +135,25 @@ void SimulatedBoard::Poll() {
         ExecuteSlice();
 }
 
-// The check byte is the XOR of both address bytes and the four code bytes; the fifth code
-// byte takes no part. Bytes past the ROM are not stored, but the block is still confirmed.
+// The check byte is the XOR of both address bytes and the four code bytes as the board kept
+// them; the fifth code byte takes no part. Past the ROM nothing is kept and the cells count as
+// kAbsentRomByte, so a block that carries anything else there is not confirmed.
 void SimulatedBoard::WriteRomQuick(std::span<const std::uint8_t> command) {
     const std::uint16_t address = RomAddress(command);
-    std::uint8_t check = 0;
-    for (int i = 1; i <= 6; ++i)
-        check ^= command[static_cast<std::size_t>(i)];
+    std::uint8_t check = command[1] ^ command[2];
     if (faults_.corruptQuickBlocks.erase(address) > 0) {
+        for (std::size_t i = 3; i <= 6; ++i)
+            check ^= command[i];
         Reply({static_cast<std::uint8_t>(~check)});
         return;
     }
-    // Counted past 0xFFFF, not wrapped: a block at the top of the range stores nothing.
-    for (std::size_t i = 0; i < 4 && address + i < kBoardRomSize; ++i)
-        machine_.memory.SetRom(static_cast<std::uint16_t>(address + i), command[3 + i]);
+    // Counted past 0xFFFF, not wrapped: a block at the top of the range keeps nothing.
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t cell = address + i;
+        const bool kept = cell < kBoardRomSize &&
+                          machine_.memory.SetRom(static_cast<std::uint16_t>(cell), command[3 + i]);
+        check ^= kept ? command[3 + i] : kAbsentRomByte;
+    }
     Reply({check});
 }
 

@@ -27,12 +27,18 @@ ExecutionStop Cpu::Step(Machine& machine) const {
     machine.instructionAddress = address;
     machine.nextAddress =
         static_cast<std::uint16_t>((address + instruction.length) & kRomAddressMask);
+    machine.programCounterWritten = false;
     machine.stop = ExecutionStop::None;
     machine.waitMilliseconds = 0;
+    // While the instruction runs, the program counter's cells hold its own address.
+    machine.memory.SetProgramCounter(address);
     if (HasHandler(instruction.slot))
         handlers_[instruction.slot](machine, instruction);
     else
         RaiseFault(machine, instruction);
+    if (machine.programCounterWritten)
+        machine.nextAddress =
+            static_cast<std::uint16_t>(machine.memory.ProgramCounter() & kRomAddressMask);
     machine.memory.SetProgramCounter(machine.nextAddress);
     return machine.stop;
 }

@@ -15,9 +15,10 @@ class Cpu {
     // Binds every mnemonic of the instruction table to its handler.
     Cpu();
 
-    // Executes the instruction at the program counter and moves the program counter on.
-    // Bytes that decode to no instruction raise a bad-command event and leave the program
-    // counter on them.
+    // Executes the instruction at the program counter and moves the program counter on: to
+    // the instruction after it, where a jump leads, or where a write of the program into RAM
+    // 0x40 / 0x41 put it. Bytes that decode to no instruction raise a bad-command event and leave
+    // the program counter on them.
     ExecutionStop Step(Machine& machine) const;
 
     const InstructionDecoder& Decoder() const { return decoder_; }

@@ -34,6 +34,10 @@ std::uint16_t ReadSource(const Machine& machine, const DecodedInstruction& instr
 // 0xFF or 0xFFFF by the operands' width.
 std::uint16_t WidthMask(const DecodedInstruction& instruction);
 
+// A program's write into RAM (writeram, poke); a write to the program counter's cells is
+// where the program goes on.
+void WriteRamCell(Machine& machine, std::uint8_t address, std::uint8_t value);
+
 // Stops the CPU with a bad-command event carrying the instruction's first two bytes.
 void RaiseFault(Machine& machine, const DecodedInstruction& instruction);
 

@@ -51,6 +51,9 @@ struct Machine {
     // Set for each instruction: its address and the address after it, which a jump replaces.
     std::uint16_t instructionAddress = 0;
     std::uint16_t nextAddress = 0;
+    // Set when the instruction wrote RAM 0x40 or 0x41: the program counter's cells then
+    // name the next instruction instead of nextAddress.
+    bool programCounterWritten = false;
     ExecutionStop stop = ExecutionStop::None;
     std::uint16_t waitMilliseconds = 0; // the wait of a pause or delay, with Yield
 };

@@ -15,8 +15,8 @@ void ReadRam(Machine& machine, const DecodedInstruction& instruction) {
 
 // writeram Bvalue, Baddress: RAM[Baddress] = Bvalue.
 void WriteRam(Machine& machine, const DecodedInstruction& instruction) {
-    machine.memory.SetRam(machine.memory.ByteRegister(instruction.second),
-                          machine.memory.ByteRegister(instruction.first));
+    WriteRamCell(machine, machine.memory.ByteRegister(instruction.second),
+                 machine.memory.ByteRegister(instruction.first));
 }
 
 // readrom Wvalue, Waddress: Wvalue = the ROM byte at Waddress (high byte 0); Z from the byte.
@@ -46,7 +46,7 @@ void Peek(Machine& machine, const DecodedInstruction& instruction) {
 // poke W: RAM[high byte] = low byte.
 void Poke(Machine& machine, const DecodedInstruction& instruction) {
     const std::uint16_t word = machine.memory.WordRegister(instruction.first);
-    machine.memory.SetRam(static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word));
+    WriteRamCell(machine, static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word));
 }
 
 // A word goes on the stack high byte first and comes off in the same order.

@@ -32,6 +32,12 @@ std::uint16_t ReadSource(const Machine& machine, const DecodedInstruction& instr
     }
 }
 
+void WriteRamCell(Machine& machine, std::uint8_t address, std::uint8_t value) {
+    machine.memory.SetRam(address, value);
+    if (address == BoardAddress::ProgramCounterHigh || address == BoardAddress::ProgramCounterLow)
+        machine.programCounterWritten = true;
+}
+
 void RaiseFault(Machine& machine, const DecodedInstruction& instruction) {
     machine.events.Push(MakeEvent(EventBadCommand, instruction.bytes[0], instruction.bytes[1]));
     machine.nextAddress = machine.instructionAddress;

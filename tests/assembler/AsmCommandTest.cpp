@@ -113,6 +113,39 @@ TEST_F(AsmCommand, AbandonedAssemblyFails) {
     EXPECT_EQ(errors.str(), source + ":2: constant above 32767 not allowed :40000\n");
 }
 
+// The assembler takes one code byte at 2048, past the board's ROM: the tool still writes the
+// image and succeeds, but warns with the line that put code there.
+TEST_F(AsmCommand, CodePastTheRomIsWarnedAboutWithItsLine) {
+    struct Case {
+        const char* text;
+        int warnedLine; // 0: no warning
+        const char* lastDumpLine;
+    };
+    const Case cases[] = {
+        {"ret\r\norg 2047\r\ndb 0x11, 0x22\r\nEND\r\n", 3, "0800: 22\n"},
+        {"org 2046\r\n; a comment\r\nstring \"ab\"\r\nEND\r\n", 3, "0800: 62\n"},
+        {"ret\r\norg 2048\r\ndb 0\r\nEND\r\n", 3, "0800: 00\n"},
+        {"org 2046\r\njmp here\r\nhere:\r\nEND\r\n", 0,
+         "07F0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 B0 00\n"},
+        {"ret\r\norg 0x900\r\nEND\r\n", 0,
+         "08F0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+    };
+    for (const Case& c : cases) {
+        const auto source = Write("past.vok", c.text);
+        EXPECT_EQ(Run({"-f", "hex", source}), kAsmSuccess) << c.text;
+        const std::string warning =
+            c.warnedLine == 0 ? ""
+                              : source + ":" + std::to_string(c.warnedLine) +
+                                    ": warning: code at 0800 lies past the ROM's end (07FF): "
+                                    "the board cannot store it\n";
+        EXPECT_EQ(errors.str(), warning) << c.text;
+        const std::string dump = output.str();
+        const std::string last = c.lastDumpLine;
+        ASSERT_GE(dump.size(), last.size()) << c.text;
+        EXPECT_EQ(dump.substr(dump.size() - last.size()), last) << c.text;
+    }
+}
+
 TEST_F(AsmCommand, EmptySourceIsMissing) {
     const auto source = Write("e.vok", "");
     EXPECT_EQ(Run({source}), kAsmFailed);

@@ -98,21 +98,37 @@ TEST_F(BoardProtocolTest, QuickWriteStoresFourBytesAndAnswersTheCheckByte) {
               0x04 ^ 0x03 ^ 0xFF ^ 0x80 ^ 0x01);
 }
 
-TEST_F(BoardProtocolTest, QuickWriteAtTheEndOfRomIsConfirmedAndKeepsInside) {
-    EXPECT_EQ(Exchange(CmdWriteRomQuick, 0xFE, 0x07, 0xA1, 0xA2, 0xA3, 0xA4),
-              0xFE ^ 0x07 ^ 0xA1 ^ 0xA2 ^ 0xA3 ^ 0xA4);
-    EXPECT_EQ(board.Memory().Rom(0x7FE), 0xA1);
+// The check byte covers the bytes the board kept, and a byte past the ROM is kept as 0: a
+// block that carries anything else there is not confirmed.
+TEST_F(BoardProtocolTest, QuickWritePastTheEndOfRomIsConfirmedOnlyForEmptyCells) {
+    struct Case {
+        std::uint8_t low, high;
+        std::array<std::uint8_t, 4> bytes;
+        std::uint8_t reply;
+    };
+    const Case cases[] = {
+        {0xFE, 0x07, {0xA1, 0xA2, 0x00, 0x00}, 0xFA}, // confirmed: FE^07^A1^A2
+        {0xFE, 0x07, {0xA1, 0xA2, 0xA3, 0xA4}, 0xFA}, // not: FD would confirm it
+        {0x00, 0x08, {0x00, 0x00, 0x00, 0x00}, 0x08}, // confirmed
+        {0x00, 0x08, {0x22, 0x00, 0x00, 0x00}, 0x08}, // not: 2A would confirm it
+        {0xFC, 0xFF, {0xA1, 0xA2, 0xA3, 0xA4}, 0x03}, // nothing kept, nothing wraps to 0
+        {0xFD, 0xFF, {0xA1, 0xA2, 0xA3, 0xA4}, 0x02}, // nothing kept
+        {0xFE, 0xFF, {0xA1, 0xA2, 0xA3, 0xA4}, 0x01}, // nothing kept
+        {0xFF, 0xFF, {0xA1, 0xA2, 0xA3, 0xA4}, 0x00}, // nothing kept
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Exchange(CmdWriteRomQuick, c.low, c.high, c.bytes[0], c.bytes[1], c.bytes[2],
+                           c.bytes[3], 0xA5),
+                  c.reply)
+            << std::hex << c.high * 256 + c.low << " " << int(c.bytes[2]);
+    }
+    EXPECT_EQ(board.Memory().Rom(0x7FE), 0xA1) << "what lies inside is kept";
     EXPECT_EQ(board.Memory().Rom(0x7FF), 0xA2);
-    EXPECT_EQ(board.Memory().Rom(0x000), 0x00);
+    for (std::uint16_t address = 0; address < 4; ++address)
+        EXPECT_EQ(board.Memory().Rom(address), 0) << "no wrap-around into the image";
 }
 
-TEST_F(BoardProtocolTest, WritesNearTheTopOfTheAddressRangeDoNotWrapIntoTheImage) {
-    for (const int address : {0xFFFC, 0xFFFD, 0xFFFE, 0xFFFF}) {
-        const auto low = static_cast<std::uint8_t>(address);
-        EXPECT_EQ(Exchange(CmdWriteRomQuick, low, 0xFF, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5),
-                  low ^ 0xFF ^ 0xA1 ^ 0xA2 ^ 0xA3 ^ 0xA4)
-            << address;
-    }
+TEST_F(BoardProtocolTest, LoadingNearTheTopOfTheAddressRangeDoesNotWrapIntoTheImage) {
     board.LoadRom(std::vector<std::uint8_t>{0xB1, 0xB2, 0xB3}, 0xFFFE);
     for (std::uint16_t address = 0; address < 4; ++address)
         EXPECT_EQ(board.Memory().Rom(address), 0) << address;

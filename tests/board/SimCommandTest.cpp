@@ -119,6 +119,23 @@ TEST(SimCommandTest, EveryKindOfOutputLineInUtf8) {
                           "NET:01>02 | 10 2030\n\xC3\xA4\xC3\xBC\xC3\x9F\nBreak\n");
 }
 
+// Control characters would break the one line an event (a line feed) or drive the terminal
+// (an escape): they are printed as \xHH, and a backslash as \\, so that each line reads back
+// unambiguously. The five bytes the code page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+// would reach the terminal as C1 controls and are escaped too; the code page's characters are
+// printed in UTF-8.
+TEST(SimCommandTest, ControlCharactersInATextArePrintedEscaped) {
+    TemporarySource source("echo text\r\nmov W1, 0x0A\r\nserout 1, W1\r\nbreak\r\n"
+                           "text: db 11, 0x41, 0x0A, 0x1B, 0x0D, 0x09, 0x7F, 0x5C, 0x81, 0x9D, "
+                           "0xE4, 0x80\r\nEND\r\n");
+    const SimRun run = RunSim({source.Path()});
+    EXPECT_EQ(run.status, kSimSuccess);
+    EXPECT_EQ(run.output, "A\\x0A\\x1B\\x0D\\x09\\x7F\\\\\n"
+                          "\\x81\\x9D\xC3\xA4\xE2\x82\xAC\n"
+                          "\\x0A\n"
+                          "Break\n");
+}
+
 // A fault that stops the program before the budget does makes exit status 3, with or without
 // -n; a budget that stops the program first leaves the fault unreached.
 TEST(SimCommandTest, AFaultExitsWithItsOwnStatusWhenItCameBeforeTheLimit) {
@@ -184,15 +201,18 @@ TEST(SimCommandTest, TheDebuggersDownloadMessagesAreShownAndAFailureEndsTheRun) 
               std::string("voklink-sim: quick communikations error 0004:00 <> BE\n") +
                   kCounterSummary);
 
-    // A code byte past the ROM, which the board confirms in a quick block but cannot keep.
+    // A code byte past the ROM, which the board cannot keep: the assembly warns, the board
+    // does not confirm its quick block and the byte-wise read-back fails on it.
     TemporarySource spilled("ret\r\norg 2047\r\ndb 0x11, 0x22\r\nEND\r\n");
     SimulatedBoard failing;
-    failing.CorruptQuickBlock(0);
     const SimRun failed = RunSim({spilled.Path()}, &failing);
     EXPECT_EQ(failed.status, kSimFailed);
     EXPECT_EQ(failed.output, "");
-    EXPECT_EQ(failed.errors, "voklink-sim: quick communikations error 0000:39 <> C6\n"
-                             "voklink-sim: ROM write error 0800:22 <> 00\n");
+    EXPECT_EQ(failed.errors, spilled.Path() +
+                                 ":3: warning: code at 0800 lies past the ROM's end (07FF): "
+                                 "the board cannot store it\n"
+                                 "voklink-sim: quick communikations error 0800:22 <> 08\n"
+                                 "voklink-sim: ROM write error 0800:22 <> 00\n");
     EXPECT_EQ(failing.InstructionsExecuted(), 0u) << "nothing ran";
 }
 

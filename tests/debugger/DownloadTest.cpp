@@ -190,15 +190,18 @@ TEST_F(DownloadScriptedTest, ByteWiseFailuresNameTheAddressTheImageByteAndTheRep
     }
 }
 
+// The board cannot keep a code byte past its ROM, so it does not confirm the quick block that
+// carries one (its check byte covers the bytes it kept, 0 past the ROM); the byte-wise path
+// then writes the image again and the read-back names the lost byte.
 TEST_F(DownloadOnBoardTest, ACodeBytePastTheRomFailsItsReadBack) {
     // org 2047 puts db's second byte at 2048, one cell past the board's ROM.
     Assemble({"start: inc B1", "ORG 2047", "db 0x11, 0x22", "END"});
-    board.CorruptQuickBlock(0);
     EXPECT_FALSE(debugger.DownloadCode());
-    ASSERT_EQ(dialogs.Texts().size(), 2u);
-    EXPECT_EQ(dialogs.shown[0].text.substr(0, 27), "quick communikations error ");
-    EXPECT_EQ(dialogs.shown[1].text, "ROM write error 0800:22 <> 00");
-    EXPECT_EQ(board.Memory().Rom(2047), 0x11) << "what went before the failure stays";
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"quick communikations error 0800:22 <> 08",
+                                                         "ROM write error 0800:22 <> 00"}));
+    EXPECT_EQ(recorder.WithCode(CmdWriteRom).size(), 2049u) << "from address 0 on";
+    EXPECT_EQ(board.Memory().Rom(0), 0x40) << "what went before the failure stays";
+    EXPECT_EQ(board.Memory().Rom(2047), 0x11);
 }
 
 TEST_F(DownloadOnBoardTest, ALateOrgSendsZerosPastTheImageAndReadsNoCellBeyondIt) {

@@ -2,7 +2,9 @@
 #include "SourceAssembly.h"
 
 #include "assembler/SourceFile.h"
+#include "link/HexText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,6 +14,8 @@
 namespace voklink {
 
 namespace {
+
+constexpr std::int32_t kRomSize = 2048; // the board's ROM, 0x000..0x7FF
 
 // Why a file cannot be a source, or nothing when it can.
 std::string Refusal(const struct stat& status) {
@@ -75,7 +79,8 @@ std::optional<std::string> ReadSourceFile(const std::string& program, const std:
 }
 
 SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& errors)
-    : dialogs_(sourcePath, errors, [this] { return assembler_.LineNo; }), assembler_(dialogs_) {}
+    : sourcePath_(sourcePath), errors_(errors),
+      dialogs_(sourcePath, errors, [this] { return assembler_.LineNo; }), assembler_(dialogs_) {}
 
 bool SourceAssembly::Assemble(const std::string& content) {
     if (content.empty()) {
@@ -96,7 +101,23 @@ bool SourceAssembly::Assemble(const std::string& content) {
     }
     if (!assembled && dialogs_.MessagesShown() == 0)
         dialogs_.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
+    if (assembled)
+        WarnOfCodePastTheRom();
     return assembled;
+}
+
+// The assembler fills one cell past the 2048 bytes of ROM, which the board cannot keep: the
+// first line with code there is named.
+void SourceAssembly::WarnOfCodePastTheRom() {
+    for (int line = 1; line <= Assembler::kMaxLines; ++line) {
+        const LineCode& code = assembler_.LineBytes[static_cast<std::size_t>(line)];
+        if (code.count > 0 && code.address + code.count > kRomSize) {
+            const auto past = static_cast<std::int16_t>(std::max(code.address, kRomSize));
+            errors_ << sourcePath_ << ":" << line << ": warning: code at " << HexText(past, 4)
+                    << " lies past the ROM's end (07FF): the board cannot store it\n";
+            return;
+        }
+    }
 }
 
 } // namespace voklink

@@ -29,13 +29,18 @@ class SourceAssembly {
     SourceAssembly(const std::string& sourcePath, std::ostream& errors);
 
     // Assembles the file's content (any line breaks). False when the text is empty or the
-    // assembly failed or was abandoned; the reason has been printed.
+    // assembly failed or was abandoned; the reason has been printed. An assembly that puts
+    // code past the board's ROM succeeds with a warning naming the line.
     bool Assemble(const std::string& content);
 
     const Assembler& Result() const { return assembler_; }
     Assembler& Result() { return assembler_; }
 
   private:
+    void WarnOfCodePastTheRom();
+
+    std::string sourcePath_;
+    std::ostream& errors_;
     CommandLineDialogs dialogs_;
     Assembler assembler_;
 };

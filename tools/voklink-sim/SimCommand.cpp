@@ -70,13 +70,15 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
 std::string SimUsage() {
     return "usage: voklink-sim [-n COUNT] [--hex|--dec|--bin] [--dumps] FILE.vok\n"
            "  assembles FILE.vok, downloads it to the simulated board, runs it and prints\n"
-           "  its debug output, one line an event, in the order they arrive\n"
+           "  its debug output, one line an event, in the order they arrive (control\n"
+           "  characters in a text as \\xHH, a backslash as \\\\)\n"
            "  -n COUNT   stop after about COUNT instructions (default 100000)\n"
            "  --dec, --bin  register output in decimal or base 2 (default hexadecimal)\n"
            "  --dumps    also a line for each state dump (while running, at breaks and stops)\n" +
            RomCommandUsage() +
            "exit status: 0 stopped at a break or after COUNT instructions, 1 assembly or\n"
-           "download failed, 2 usage or file error, 3 the program hit a bad instruction\n";
+           "download failed, 2 usage or file error, 3 a fault halted the board (bytes that\n"
+           "are no instruction, a stack overflow or underflow)\n";
 }
 
 namespace {

@@ -2,8 +2,8 @@
 // the listing, the register views and the stack have no place on a terminal and are dropped.
 #pragma once
 
+#include "TerminalText.h"
 #include "debugger/DebuggerWindow.h"
-#include "platform/Windows1252.h"
 
 #include <ostream>
 
@@ -20,10 +20,9 @@ class TerminalWindow final : public DebuggerWindow {
     void SetRegisters(const std::string&) override {}
     void SetRegisterFontSize(double) override {}
     void SetStack(const std::string&) override {}
-    // One line an event, in the order they arrive (the window puts the newest on top).
-    void AddEchoLine(const std::string& line) override {
-        output_ << Windows1252ToUtf8(line) << "\n";
-    }
+    // One line an event, in the order they arrive (the window puts the newest on top), with
+    // its control characters shown.
+    void AddEchoLine(const std::string& line) override { output_ << TerminalText(line) << "\n"; }
     void StopMonitor() override {}
     void StartMonitor() override {}
     void ShowWindow() override {}

@@ -1,0 +1,153 @@
+// voklink-screenshots: runs a program in the application's real windows on the simulated board
+// and saves pictures of the editor, the debugger window and the memory window.
+#include "analysis/window/Analyse.h"
+#include "app/Application.h"
+#include "board/TargetConnection.h"
+#include "debugger/window/deb.h"
+#include "platform/Clock.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolBar>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+constexpr int kSteps = 4;
+constexpr int kWaitMs = 10000;
+
+// Stands in for the user at every box: a question about more output is answered No, so each
+// picture shows one page. Any other box means the road went wrong; it is printed and counted.
+class AnsweringDialogs final : public voklink::Dialogs {
+  public:
+    int unexpected = 0;
+
+    voklink::MessageAnswer ShowMessage(const std::string& text, const std::string&,
+                                       voklink::MessageButtons buttons, bool) override {
+        if (buttons != voklink::MessageButtons::Ok)
+            return voklink::MessageAnswer::No;
+        std::fprintf(stderr, "voklink-screenshots: message box: %s\n", text.c_str());
+        ++unexpected;
+        return voklink::MessageAnswer::Ok;
+    }
+    std::string InputBox(const std::string& prompt, const std::string&, const std::string&, int,
+                         int) override {
+        std::fprintf(stderr, "voklink-screenshots: input box: %s\n", prompt.c_str());
+        ++unexpected;
+        return {};
+    }
+};
+
+// Lets the windows and the debugger's monitor timer work until done() holds.
+bool WaitFor(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(kWaitMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// Gives the window system time to show and paint what was just opened.
+void Settle() {
+    const QDeadlineTimer pause(300);
+    while (!pause.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool Save(QWidget& window, const QDir& directory, const char* name) {
+    const QString path = directory.filePath(name);
+    // Quality 0 is PNG's strongest compression; the picture stays exact.
+    if (window.grab().toImage().save(path, "PNG", 0))
+        return true;
+    std::fprintf(stderr, "voklink-screenshots: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+void Press(voklink::frmvok& editor, const char* button) {
+    editor.Toolbar1->findChild<QAction*>(QString("Toolbar1_") + button)->trigger();
+}
+
+template <typename Window> Window* Newest(voklink::frmvok& editor) {
+    const QList<Window*> windows =
+        editor.findChildren<Window*>(QString(), Qt::FindDirectChildrenOnly);
+    return windows.isEmpty() ? nullptr : windows.back();
+}
+
+int Fail(const char* what) {
+    std::fprintf(stderr, "voklink-screenshots: %s\n", what);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Voklink");
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() != 3) {
+        std::fputs("usage: voklink-screenshots FILE.vok DIRECTORY\n", stderr);
+        return 2;
+    }
+    const QString source = QFileInfo(arguments[1]).absoluteFilePath();
+    const QDir pictures(QFileInfo(arguments[2]).absoluteFilePath());
+
+    // The user's recent files and working directory stay out of the pictures and untouched.
+    QTemporaryDir home;
+    if (!home.isValid())
+        return Fail("cannot make a temporary directory");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
+
+    voklink::TargetConnection target(voklink::TargetKind::SimulatedBoard);
+    AnsweringDialogs dialogs;
+    voklink::SystemClock clock;
+    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock,
+                                            home.path());
+    voklink::frmvok& editor = voklinkApplication.Editor();
+    editor.Load();
+    editor.ReadSourceFile(source);
+    Settle();
+    if (!Save(editor, pictures, "editor.png"))
+        return 1;
+
+    Press(editor, "Run");
+    voklink::deb* debugger = Newest<voklink::deb>(editor);
+    if (debugger == nullptr || !debugger->isVisible())
+        return Fail("Run opened no debugger window");
+    for (int step = 0; step < kSteps; ++step) {
+        const QString before = debugger->regs->toPlainText();
+        debugger->step->click();
+        if (!WaitFor([&] { return debugger->regs->toPlainText() != before; }))
+            return Fail("a step showed no new registers");
+    }
+    debugger->run->click();
+    if (!WaitFor([&] { return debugger->echo->toPlainText().startsWith("Break"); }))
+        return Fail("the program did not reach its break");
+    Settle();
+    if (!Save(*debugger, pictures, "debugger.png"))
+        return 1;
+
+    Press(editor, "Analyse");
+    voklink::Analyse* memory = Newest<voklink::Analyse>(editor);
+    if (memory == nullptr || !memory->isVisible())
+        return Fail("Analyse opened no memory window");
+    memory->disass->click();
+    Settle();
+    if (!Save(*memory, pictures, "memory.png"))
+        return 1;
+    return dialogs.unexpected == 0 ? 0 : 1;
+}
