@@ -106,6 +106,11 @@ class Debugger {
     // --- Window commands (WindowCommands.cpp) ----------------------------------------------
     void RunProgram();
     void StepProgram();
+    // Halts the board; no reply is read. Its state arrives as a dump with the next ticks.
+    void StopProgram();
+    // Asks the board for its state (CmdFetch); false when no reply came. Reply bytes 1..8
+    // land at indexes 0..7.
+    bool FetchTargetState(std::array<std::uint8_t, 8>& reply);
     void ChooseRegisterView(int viewMode);
     void ChooseNumberBase(int numberBase);
     // The chg click: the register or PC named text gets a value the user types.

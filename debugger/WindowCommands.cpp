@@ -126,7 +126,19 @@ void Debugger::ChangeRegister(const std::string& text) {
         WriteRam(static_cast<std::uint8_t>(kFirstRegister + number),
                  static_cast<std::uint8_t>(value));
     }
+    StopProgram();
+}
+
+void Debugger::StopProgram() {
     link_.SendCommand(CmdStop);
+}
+
+bool Debugger::FetchTargetState(std::array<std::uint8_t, 8>& reply) {
+    link_.SendCommand(CmdFetch);
+    link_.ReadReply();
+    for (std::size_t k = 1; k <= reply.size(); ++k)
+        reply[k - 1] = link_.ReplyBuffer()[k];
+    return link_.DeviceFound();
 }
 
 std::vector<std::string> Debugger::RegisterChooserEntries() const {

@@ -8,7 +8,6 @@
 #include "board/BoardEvents.h"
 #include "board/SimulatedBoard.h"
 #include "debugger/Debugger.h"
-#include "link/CommandCodes.h"
 #include "link/HexText.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
@@ -20,9 +19,9 @@ namespace voklink {
 namespace {
 
 constexpr const char* kProgram = "voklink-sim";
-// The reply to CmdFetch: byte 6 the board's state, byte 7 the events waiting.
-constexpr std::size_t kFetchState = 6;
-constexpr std::size_t kFetchEventsWaiting = 7;
+// The reply to the state request: byte 6 the board's state, byte 7 the events waiting.
+constexpr std::size_t kFetchState = 5;
+constexpr std::size_t kFetchEventsWaiting = 6;
 constexpr std::uint8_t kStateRunning = 1;
 constexpr std::uint8_t kStateStepping = 2;
 
@@ -40,11 +39,10 @@ struct FetchedState {
 };
 
 // The board's own word on its state.
-FetchedState FetchState(TargetLink& link) {
-    link.SendCommand(CmdFetch);
-    link.ReadReply();
-    const auto& reply = link.ReplyBuffer();
-    return {link.DeviceFound(), reply[kFetchState], reply[kFetchEventsWaiting]};
+FetchedState FetchState(Debugger& debugger) {
+    std::array<std::uint8_t, 8> reply{};
+    const bool answered = debugger.FetchTargetState(reply);
+    return {answered, reply[kFetchState], reply[kFetchEventsWaiting]};
 }
 
 std::string StateName(const FetchedState& fetched) {
@@ -110,7 +108,7 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
     };
 
     // Ticks until the program has stopped and the board has nothing more to say. A board
-    // halted by the budget's CmdStop executes nothing more, so a break or a fault that still
+    // halted by the budget's stop executes nothing more, so a break or a fault that still
     // arrives after it came before the stop.
     debugger.RunProgram();
     bool stopSent = false;
@@ -123,13 +121,13 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
             if (stopped)
                 break;
             // Quiet without a word of stopping: ask the board whether it still runs.
-            const FetchedState fetched = FetchState(link);
+            const FetchedState fetched = FetchState(debugger);
             const bool runs = fetched.state == kStateRunning || fetched.state == kStateStepping;
             if (!fetched.answered || (!runs && fetched.eventsWaiting == 0))
                 break;
         }
         if (!stopped && board.InstructionsExecuted() >= settings.instructionBudget) {
-            link.SendCommand(CmdStop); // its dump comes with the next ticks
+            debugger.StopProgram(); // its dump comes with the next ticks
             stopSent = true;
         }
     }
@@ -137,7 +135,7 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
 
     const bool limitReached = stopSent && !watch.breakSeen && !watch.faultSeen;
     const auto& status = debugger.StatusBytes; // of the last dump
-    errors << kProgram << ": " << StateName(FetchState(link)) << " at "
+    errors << kProgram << ": " << StateName(FetchState(debugger)) << " at "
            << HexText(static_cast<std::int16_t>(status[0] << 8 | status[1]), 4) << " after "
            << board.InstructionsExecuted() << " instructions"
            << (limitReached ? " (instruction limit reached)" : "") << "\n";
