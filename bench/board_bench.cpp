@@ -1,13 +1,13 @@
 // Simulated-board benchmarks through the debugger's own host road: how fast a program runs
 // while the monitor polls it, what one single step with its state dump costs, and a download
 // of a full 2 KB image.
+#include "SilentDialogs.h"
 #include "assembler/Assembler.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,19 +17,6 @@
 namespace {
 
 using namespace voklink;
-
-// Answers every box with OK; a benchmark has nobody to ask.
-class SilentDialogs final : public Dialogs {
-  public:
-    MessageAnswer ShowMessage(const std::string&, const std::string&, MessageButtons,
-                              bool) override {
-        return MessageAnswer::Ok;
-    }
-    std::string InputBox(const std::string&, const std::string&, const std::string&, int,
-                         int) override {
-        return {};
-    }
-};
 
 // A simulated board behind a link, with the debugger that talks to it and no window.
 struct BoardOnHostRoad {

@@ -1,12 +1,12 @@
 // Echo box benchmark: what one debug output line costs on its way from the board's event
 // through Debugger::HandleDebugEvent into the debugger window's echo box, at the first lines
 // and after 99,000 of them.
+#include "SilentDialogs.h"
 #include "assembler/Assembler.h"
 #include "debugger/Debugger.h"
 #include "debugger/window/deb.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -56,18 +56,6 @@ class ChattyBoard final : public HidBackend {
       private:
         std::uint8_t value_ = 0;
     };
-};
-
-class SilentDialogs final : public Dialogs {
-  public:
-    MessageAnswer ShowMessage(const std::string&, const std::string&, MessageButtons,
-                              bool) override {
-        return MessageAnswer::Ok;
-    }
-    std::string InputBox(const std::string&, const std::string&, const std::string&, int,
-                         int) override {
-        return {};
-    }
 };
 
 // The debugger with its window shown, over the chatty board.

@@ -9,6 +9,7 @@
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
 #include "link/TargetLink.h"
+#include "support/AssembleOrFail.h"
 #include "support/RecordingClock.h"
 #include "support/RecordingDialogs.h"
 
@@ -183,14 +184,9 @@ struct AnalysisParts {
     // Assembles the lines and downloads them through the debugger, as the Run command does.
     void Download(const std::vector<std::string>& lines) { DownloadText(SourceLines(lines)); }
     void DownloadText(const std::string& text) {
-        assembler.SourceText = text;
-        assembler.InitAssemblerTables();
-        bool ok = false;
-        try {
-            ok = assembler.AssembleSource();
-        } catch (const AssemblyAbandoned&) {
-        }
-        ASSERT_TRUE(ok) << (dialogs.shown.empty() ? "abandoned" : dialogs.shown.front().text);
+        AssembleOrFail(assembler, dialogs, text);
+        if (::testing::Test::HasFatalFailure())
+            return;
         ASSERT_TRUE(debugger.ResetTarget());
         ASSERT_TRUE(debugger.DownloadCode());
     }

@@ -9,6 +9,7 @@
 #include "debugger/Debugger.h"
 #include "link/CommandCodes.h"
 #include "link/TargetLink.h"
+#include "support/AssembleOrFail.h"
 #include "support/RecordingClock.h"
 #include "support/RecordingDialogs.h"
 
@@ -61,14 +62,7 @@ class BoardHarness {
 
     // Assembles the text; a failing assembly fails the test with its messages.
     void Assemble(const std::string& text) {
-        assembler.SourceText = text;
-        assembler.InitAssemblerTables();
-        bool ok = false;
-        try {
-            ok = assembler.AssembleSource();
-        } catch (const AssemblyAbandoned&) {
-        }
-        ASSERT_TRUE(ok) << (dialogs.shown.empty() ? "abandoned" : dialogs.shown.front().text);
+        AssembleOrFail(assembler, dialogs, text);
     }
 
     // Assembles, then the Run command's reset, download and start preparation.

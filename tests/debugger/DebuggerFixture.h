@@ -9,6 +9,7 @@
 #include "debugger/RunWindow.h"
 #include "link/ScriptedHidBackend.h"
 #include "link/TargetLink.h"
+#include "support/AssembleOrFail.h"
 #include "support/CommandRecorder.h"
 #include "support/RecordingClock.h"
 #include "support/RecordingDialogs.h"
@@ -89,14 +90,7 @@ struct DebuggerParts {
 
     // Assembles the text; a failing assembly fails the test.
     void AssembleText(const std::string& text) {
-        assembler.SourceText = text;
-        assembler.InitAssemblerTables();
-        bool ok = false;
-        try {
-            ok = assembler.AssembleSource();
-        } catch (const AssemblyAbandoned&) {
-        }
-        ASSERT_TRUE(ok) << (dialogs.shown.empty() ? "abandoned" : dialogs.shown.front().text);
+        AssembleOrFail(assembler, dialogs, text);
     }
     void Assemble(const std::vector<std::string>& lines) { AssembleText(SourceLines(lines)); }
 };
