@@ -1,0 +1,75 @@
+// BoardThread: the one thread that talks to the board. Everything that uses the link — the
+// Run and Analyse roads, the debugger's and the memory window's commands, the monitor's
+// ticks — runs here as a job, one after another, so no two sequences interleave on the link
+// and no window waits for a reply.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
+
+namespace voklink {
+
+// Where the jobs run: on a thread of their own, or on the thread that posts them (for tests
+// and tools that drive everything from one thread: a job then runs at once, and one posted by
+// a running job runs right after it).
+enum class JobPlace { OwnThread, CallerThread };
+
+class BoardThread {
+  public:
+    // Starts the thread, which waits for jobs (with OwnThread).
+    explicit BoardThread(JobPlace place = JobPlace::OwnThread);
+    // Stop(), then waits for the thread to end.
+    ~BoardThread();
+    BoardThread(const BoardThread&) = delete;
+    BoardThread& operator=(const BoardThread&) = delete;
+
+    // Queues job behind every job waiting; it runs to its end before the next one starts.
+    // A job that throws ends there; the thread goes on. False once stopped: the job never runs.
+    bool Post(std::function<void()> job);
+
+    // As Post, unless a job queued with the same key has not started yet: then the new one is
+    // dropped (false). A timer that fires faster than its jobs run queues one at a time.
+    bool PostCoalesced(std::uintptr_t key, std::function<void()> job);
+
+    // Jobs that wait or run.
+    int Pending() const;
+
+    // Blocks the caller until no job waits or runs (tests and measurements).
+    void WaitUntilIdle();
+
+    // Drops the jobs still waiting, lets the one running end, and ends the thread. What runs
+    // must not wait for the caller (message boxes go through a closed UiBridge by then).
+    void Stop();
+
+    // With CallerThread: whether a job runs now.
+    bool OnBoardThread() const;
+
+  private:
+    struct Job {
+        std::function<void()> run;
+        std::uintptr_t key = 0; // 0: not coalesced
+    };
+
+    void Loop();
+    bool Queue(Job job);
+    // Takes the next job; false when stopping. Waits for one unless wait is false.
+    bool Take(Job& job, bool wait);
+    void RunJob(Job& job);
+    void RunHere();
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Job> jobs_;
+    std::set<std::uintptr_t> queuedKeys_;
+    bool running_ = false; // a job runs now
+    bool stopping_ = false;
+    const JobPlace place_;
+    std::thread thread_; // last: starts once the members above exist
+};
+
+} // namespace voklink

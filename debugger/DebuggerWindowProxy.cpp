@@ -1,0 +1,139 @@
+// DebuggerWindowProxy: gathering the debugger's texts and handing them to the window.
+#include "debugger/DebuggerWindowProxy.h"
+
+#include "platform/UiBridge.h"
+
+namespace voklink {
+
+bool DebuggerWindowProxy::Frame::Empty() const {
+    return !listing && !selection && !header && !registers && !registerFontSize && !stack &&
+           echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show;
+}
+
+DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window)
+    : ui_(ui), shared_(std::make_shared<Shared>()), listing_(window.ListingText()) {
+    shared_->window = &window;
+}
+
+DebuggerWindowProxy::~DebuggerWindowProxy() = default;
+
+void DebuggerWindowProxy::Detach() {
+    monitorRunning_ = false;
+    const std::lock_guard lock(shared_->mutex);
+    shared_->window = nullptr;
+    shared_->frame = {};
+}
+
+bool DebuggerWindowProxy::Attached() const {
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->window != nullptr;
+}
+
+template <typename Change> void DebuggerWindowProxy::Update(Change change) {
+    bool post = false;
+    {
+        const std::lock_guard lock(shared_->mutex);
+        if (shared_->window == nullptr)
+            return;
+        change(shared_->frame);
+        post = !shared_->delivery;
+        shared_->delivery = true;
+    }
+    if (post)
+        ui_.Post([shared = shared_] { Deliver(shared); });
+}
+
+void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
+    Frame frame;
+    RunWindow* window = nullptr;
+    {
+        const std::lock_guard lock(shared->mutex);
+        std::swap(frame, shared->frame);
+        shared->delivery = false;
+        window = shared->window;
+    }
+    if (window == nullptr)
+        return;
+    if (frame.listing)
+        window->SetListingText(*frame.listing);
+    if (frame.selection)
+        window->SelectListing(frame.selection->first, frame.selection->second);
+    if (frame.header)
+        window->SetHeader(*frame.header);
+    if (frame.registerFontSize)
+        window->SetRegisterFontSize(*frame.registerFontSize);
+    if (frame.registers)
+        window->SetRegisters(*frame.registers);
+    if (frame.stack)
+        window->SetStack(*frame.stack);
+    for (const std::string& line : frame.echoLines)
+        window->AddEchoLine(line);
+    for (const std::vector<std::string>& entries : frame.chooserEntries)
+        window->FillRegisterChooser(entries);
+    if (frame.monitorRunning) {
+        if (*frame.monitorRunning)
+            window->StartMonitor();
+        else
+            window->StopMonitor();
+    }
+    if (frame.show)
+        window->ShowWindow();
+}
+
+std::string DebuggerWindowProxy::ListingText() const {
+    return listing_;
+}
+
+void DebuggerWindowProxy::SetListingText(const std::string& text) {
+    listing_ = text;
+    Update([&](Frame& frame) {
+        frame.listing = text;
+        frame.selection.reset(); // a new text drops the selection made in the old one
+    });
+}
+
+void DebuggerWindowProxy::SelectListing(int start, int length) {
+    Update([&](Frame& frame) { frame.selection = std::pair(start, length); });
+}
+
+void DebuggerWindowProxy::SetHeader(const std::string& caption) {
+    Update([&](Frame& frame) { frame.header = caption; });
+}
+
+void DebuggerWindowProxy::SetRegisters(const std::string& text) {
+    Update([&](Frame& frame) { frame.registers = text; });
+}
+
+void DebuggerWindowProxy::SetRegisterFontSize(double points) {
+    Update([&](Frame& frame) { frame.registerFontSize = points; });
+}
+
+void DebuggerWindowProxy::SetStack(const std::string& text) {
+    Update([&](Frame& frame) { frame.stack = text; });
+}
+
+void DebuggerWindowProxy::AddEchoLine(const std::string& line) {
+    Update([&](Frame& frame) { frame.echoLines.push_back(line); });
+}
+
+void DebuggerWindowProxy::StopMonitor() {
+    monitorRunning_ = false;
+    Update([](Frame& frame) { frame.monitorRunning = false; });
+}
+
+void DebuggerWindowProxy::StartMonitor() {
+    if (!Attached())
+        return; // a closed window's monitor stays stopped
+    monitorRunning_ = true;
+    Update([](Frame& frame) { frame.monitorRunning = true; });
+}
+
+void DebuggerWindowProxy::ShowWindow() {
+    Update([](Frame& frame) { frame.show = true; });
+}
+
+void DebuggerWindowProxy::FillRegisterChooser(const std::vector<std::string>& entries) {
+    Update([&](Frame& frame) { frame.chooserEntries.push_back(entries); });
+}
+
+} // namespace voklink

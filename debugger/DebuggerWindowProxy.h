@@ -1,0 +1,84 @@
+// DebuggerWindowProxy: the debugger window as the board thread sees it. It copies every text
+// the debugger core draws and hands it to the window on the user-interface thread; when the
+// window closes, what is still drawn goes nowhere.
+#pragma once
+
+#include "debugger/RunWindow.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace voklink {
+
+class UiBridge;
+
+// Made on the user-interface thread for a new window; used by the debugger on the board
+// thread. Texts that the window has not taken yet are gathered: a later text of a control
+// replaces an earlier one, echo lines all arrive in order, so a window that is slow to draw
+// draws only the newest state.
+class DebuggerWindowProxy final : public RunWindow {
+  public:
+    DebuggerWindowProxy(UiBridge& ui, RunWindow& window);
+    ~DebuggerWindowProxy() override;
+
+    // User-interface thread, when the window goes: nothing more reaches it, and its monitor
+    // counts as stopped.
+    void Detach();
+    bool Attached() const;
+
+    // Whether the monitor runs as the debugger last set it. A tick queued before the
+    // debugger stopped it finds it stopped, so no poll comes after the stop.
+    bool MonitorRunning() const { return monitorRunning_.load() && Attached(); }
+
+    // RunWindow, on the board thread.
+    std::string ListingText() const override;
+    void SetListingText(const std::string& text) override;
+    void SelectListing(int start, int length) override;
+    void SetHeader(const std::string& caption) override;
+    void SetRegisters(const std::string& text) override;
+    void SetRegisterFontSize(double points) override;
+    void SetStack(const std::string& text) override;
+    void AddEchoLine(const std::string& line) override;
+    void StopMonitor() override;
+    void StartMonitor() override;
+    void ShowWindow() override;
+    void FillRegisterChooser(const std::vector<std::string>& entries) override;
+
+  private:
+    // What the window has still to take, in the order it takes it.
+    struct Frame {
+        std::optional<std::string> listing;
+        std::optional<std::pair<int, int>> selection; // after listing
+        std::optional<std::string> header;
+        std::optional<std::string> registers;
+        std::optional<double> registerFontSize;
+        std::optional<std::string> stack;
+        std::vector<std::string> echoLines; // oldest first
+        std::vector<std::vector<std::string>> chooserEntries;
+        std::optional<bool> monitorRunning;
+        bool show = false;
+        bool Empty() const;
+    };
+    struct Shared {
+        std::mutex mutex;
+        RunWindow* window = nullptr; // read and cleared on the user-interface thread only
+        Frame frame;
+        bool delivery = false; // a delivery is posted and has not run yet
+    };
+
+    // Adds to the frame under the lock and posts a delivery unless one is on its way.
+    template <typename Change> void Update(Change change);
+    static void Deliver(const std::shared_ptr<Shared>& shared);
+
+    UiBridge& ui_;
+    std::shared_ptr<Shared> shared_;
+    std::atomic<bool> monitorRunning_{false};
+    std::string listing_; // the board thread's copy of dt's text
+};
+
+} // namespace voklink

@@ -1,0 +1,108 @@
+// The link's status as the windows show it — connected, not found, lost and when — and the
+// way to the board closed at the end.
+#include "board/SimulatedBoard.h"
+#include "board/SimulatedBoardBackend.h"
+#include "link/LinkWatch.h"
+#include "link/TargetLink.h"
+#include "support/CommandRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace voklink::testing {
+namespace {
+
+struct WatchRig {
+    SimulatedBoard board;
+    SimulatedBoardBackend backend{board};
+    CommandRecorder recorder{backend};
+    LinkWatch watch{recorder};
+    TargetLink link{watch};
+    std::string now = "14:03:27";
+    std::vector<std::string> published;
+
+    WatchRig() {
+        watch.TimeOfDay = [this] { return now; };
+        watch.StatusChanged = [this](const LinkStatus& status) {
+            published.push_back(LinkStatusText(status));
+        };
+    }
+};
+
+TEST(LinkWatchTest, StatusTexts) {
+    const struct {
+        LinkStatus status;
+        const char* text;
+    } cases[] = {{{LinkState::NotSearched, ""}, "Board not searched yet"},
+                 {{LinkState::Connected, ""}, "Board connected"},
+                 {{LinkState::NotFound, ""}, "No board found"},
+                 {{LinkState::Lost, "09:05:01"}, "Board lost at 09:05:01"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkStatusText(c.status), c.text);
+}
+
+// A quiet poll closes the link and the next command opens it again: the board was there all
+// the time, so nothing changes on the status line.
+TEST(LinkWatchTest, AQuietPollThatClosesTheLinkIsNoLoss) {
+    WatchRig rig;
+    EXPECT_EQ(rig.watch.Status().state, LinkState::NotSearched);
+    rig.link.SendCommand(CmdPoll);
+    EXPECT_FALSE(rig.link.PollReply());
+    EXPECT_FALSE(rig.link.DeviceFound());
+    rig.link.SendCommand(CmdPoll);
+    EXPECT_TRUE(rig.link.DeviceFound());
+    EXPECT_EQ(rig.published, (std::vector<std::string>{"Board connected"}));
+}
+
+// Unplugged after a command: the read fails at 14:03:27, the search a second later finds
+// nothing; the board counts as lost from the failed read on, however often it is looked for.
+TEST(LinkWatchTest, TheBoardIsLostFromTheFailedReadOnUntilASearchFindsItAgain) {
+    WatchRig rig;
+    rig.link.SendCommand(CmdWriteRam, 0x40, 0, 0x01);
+    rig.link.ReadReply();
+    rig.board.UnplugAfterCommands(0);
+    rig.link.SendCommand(CmdWriteRam, 0x41, 0, 0x00);
+    rig.link.ReadReply();
+    rig.now = "14:03:28";
+    rig.link.SendCommand(CmdStop);
+    rig.now = "14:03:40";
+    rig.link.SendCommand(CmdStop);
+    EXPECT_EQ(rig.watch.Status(), (LinkStatus{LinkState::Lost, "14:03:27"}));
+    rig.board.PlugIn();
+    rig.link.SendCommand(CmdStop);
+    EXPECT_EQ(rig.published, (std::vector<std::string>{"Board connected", "Board lost at 14:03:27",
+                                                       "Board connected"}));
+    // Nothing reached the board while it was away: the two writes, then the stop after it came back.
+    EXPECT_EQ(rig.recorder.Codes(), (std::vector<std::uint8_t>{CmdWriteRam, CmdWriteRam, CmdStop}));
+}
+
+TEST(LinkWatchTest, ABoardNeverFoundIsNotFoundNotLost) {
+    WatchRig rig;
+    rig.board.Unplug();
+    rig.link.SendCommand(CmdStep);
+    rig.link.SendCommand(CmdStep);
+    EXPECT_EQ(rig.published, (std::vector<std::string>{"No board found"}));
+    rig.board.PlugIn();
+    rig.link.SendCommand(CmdStep);
+    EXPECT_EQ(rig.watch.Status().state, LinkState::Connected);
+}
+
+// At the end the way is closed: nothing more is written, reads fail at once, no board is
+// found, and the status line is not told of a loss that is none.
+TEST(LinkWatchTest, AClosedWatchWritesNothingAndReadsNothing) {
+    WatchRig rig;
+    rig.link.SendCommand(CmdStop);
+    rig.watch.Close();
+    rig.link.SendCommand(CmdReadRam, 0xA0, 0, 0xA0);
+    rig.link.ReadReply();
+    rig.link.SendCommand(CmdReadRam, 0xA1, 0, 0xA1);
+    EXPECT_FALSE(rig.link.PollReply());
+    EXPECT_EQ(rig.recorder.Codes(), (std::vector<std::uint8_t>{CmdStop}));
+    EXPECT_EQ(rig.published, (std::vector<std::string>{"Board connected"}));
+    EXPECT_TRUE(rig.watch.Closed());
+}
+
+} // namespace
+} // namespace voklink::testing
