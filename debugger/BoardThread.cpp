@@ -19,6 +19,10 @@ bool BoardThread::OnBoardThread() const {
 }
 
 BoardThread::~BoardThread() {
+    StopAndWait();
+}
+
+void BoardThread::StopAndWait() {
     Stop();
     if (thread_.joinable())
         thread_.join();

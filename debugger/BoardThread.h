@@ -45,6 +45,9 @@ class BoardThread {
     // Drops the jobs still waiting, lets the one running end, and ends the thread. What runs
     // must not wait for the caller (message boxes go through a closed UiBridge by then).
     void Stop();
+    // Stop(), then waits until the job that ran has ended and the thread is gone. Not from a
+    // job.
+    void StopAndWait();
 
     // With CallerThread: whether a job runs now.
     bool OnBoardThread() const;

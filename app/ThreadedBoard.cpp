@@ -1,0 +1,35 @@
+// ThreadedBoard: wiring the board thread to the user-interface thread, and its end.
+#include "app/ThreadedBoard.h"
+
+#include "link/LinkWatch.h"
+
+namespace voklink {
+
+ThreadedBoard::ThreadedBoard(Dialogs& dialogs, JobPlace place)
+    : boardDialogs_(ui_, dialogs), board_(place) {}
+
+ThreadedBoard::~ThreadedBoard() {
+    Shutdown();
+}
+
+void ThreadedBoard::Watch(LinkWatch& watch) {
+    watch_ = &watch;
+    status_.SetText(QString::fromStdString(LinkStatusText(watch.Status())));
+    // Called on the board thread; the text goes to the status lines on the user-interface one.
+    watch.StatusChanged = [this](const LinkStatus& status) {
+        ui_.Post([this, text = QString::fromStdString(LinkStatusText(status))] {
+            status_.SetText(text);
+        });
+    };
+}
+
+void ThreadedBoard::Shutdown() {
+    ui_.Close();
+    if (watch_ != nullptr)
+        watch_->Close();
+    board_.StopAndWait();
+    if (watch_ != nullptr)
+        watch_->StatusChanged = nullptr;
+}
+
+} // namespace voklink

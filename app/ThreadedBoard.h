@@ -1,0 +1,50 @@
+// ThreadedBoard: the application's board thread and what connects it with the user-interface
+// thread — the queue there, message boxes shown there, the link's status line — and the end
+// of it all when the application closes.
+#pragma once
+
+#include "debugger/BoardThread.h"
+#include "debugger/window/LinkStatusLine.h"
+#include "platform/DialogsProxy.h"
+#include "platform/QtUiQueue.h"
+#include "platform/UiBridge.h"
+
+#include <functional>
+
+namespace voklink {
+
+class LinkWatch;
+
+class ThreadedBoard {
+  public:
+    // dialogs: the boxes on the user-interface thread. With JobPlace::CallerThread the jobs
+    // run at once on the user-interface thread (window tests drive everything from it).
+    ThreadedBoard(Dialogs& dialogs, JobPlace place);
+    ~ThreadedBoard();
+    ThreadedBoard(const ThreadedBoard&) = delete;
+    ThreadedBoard& operator=(const ThreadedBoard&) = delete;
+
+    BoardThread& Board() { return board_; }
+    UiBridge& Ui() { return ui_; }
+    // For the core on the board thread: each box is shown on the user-interface thread.
+    Dialogs& BoardDialogs() { return boardDialogs_; }
+    LinkStatusFeed& Status() { return status_; }
+
+    // The status line follows this watch, which is closed at the end.
+    void Watch(LinkWatch& watch);
+
+    // The end: no box shows any more (one waited for gets the answer that stops what asked),
+    // nothing more reaches the board, the queued jobs are dropped, and the one that runs ends
+    // before this returns. What the jobs use may go after that.
+    void Shutdown();
+
+  private:
+    QtUiQueue queue_;
+    UiBridge ui_{queue_};
+    DialogsProxy boardDialogs_;
+    LinkStatusFeed status_;
+    LinkWatch* watch_ = nullptr;
+    BoardThread board_; // last
+};
+
+} // namespace voklink
