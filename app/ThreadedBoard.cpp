@@ -6,7 +6,7 @@
 namespace voklink {
 
 ThreadedBoard::ThreadedBoard(Dialogs& dialogs, JobPlace place)
-    : boardDialogs_(ui_, dialogs), board_(place) {}
+    : boardDialogs_(ui_, dialogs), place_(place), board_(place) {}
 
 ThreadedBoard::~ThreadedBoard() {
     Shutdown();

@@ -25,6 +25,9 @@ class ThreadedBoard {
     ThreadedBoard& operator=(const ThreadedBoard&) = delete;
 
     BoardThread& Board() { return board_; }
+    // Whether the jobs run on a thread of their own; otherwise the windows are drawn into
+    // directly, as without a board thread.
+    bool OwnThread() const { return place_ == JobPlace::OwnThread; }
     UiBridge& Ui() { return ui_; }
     // For the core on the board thread: each box is shown on the user-interface thread.
     Dialogs& BoardDialogs() { return boardDialogs_; }
@@ -44,6 +47,7 @@ class ThreadedBoard {
     DialogsProxy boardDialogs_;
     LinkStatusFeed status_;
     LinkWatch* watch_ = nullptr;
+    const JobPlace place_;
     BoardThread board_; // last
 };
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 
 namespace {
@@ -58,9 +59,17 @@ int main(int argc, char** argv) {
 
     voklink::TargetConnection target(commandLine.simulator ? voklink::TargetKind::SimulatedBoard
                                                            : voklink::TargetKind::UsbBoard);
+    // The simulated board keeps a real board's time: a read that gets nothing waits its whole
+    // time-out.
+    target.Simulator().WaitOutTimeouts();
     voklink::QtDialogs dialogs;
     voklink::SystemClock clock;
-    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock);
+    // The link and every sequence that talks to the board run on a thread of their own.
+    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock, {},
+                                            &target.Watch(), voklink::JobPlace::OwnThread);
+    target.OnLinkThread = [&voklinkApplication](std::function<void()> change) {
+        voklinkApplication.Board().Post(std::move(change));
+    };
     voklink::frmvok& editor = voklinkApplication.Editor();
     voklink::AddTargetMenuItem(*editor.mnuOptions, target);
     editor.Load();

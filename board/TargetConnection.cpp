@@ -16,11 +16,18 @@ TargetConnection::TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> 
 TargetConnection::~TargetConnection() = default;
 
 void TargetConnection::UseTarget(TargetKind kind) {
-    if (kind == kind_)
-        return;
-    kind_ = kind;
-    // The search closes what the link holds open and looks among the new target's interfaces.
-    link_.FindTarget();
+    const auto change = [this, kind] {
+        if (kind == kind_)
+            return;
+        kind_ = kind;
+        // The search closes what the link holds open and looks among the new target's
+        // interfaces.
+        link_.FindTarget();
+    };
+    if (OnLinkThread)
+        OnLinkThread(change);
+    else
+        change();
 }
 
 HidBackend& TargetConnection::ChosenBackend::Current() {

@@ -5,9 +5,12 @@
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "link/HidBackend.h"
+#include "link/LinkWatch.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace voklink {
@@ -25,6 +28,8 @@ class TargetConnection {
     TargetConnection& operator=(const TargetConnection&) = delete;
 
     TargetLink& Link() { return link_; }
+    // Watches the link from below: the board's status, and the way closed at the end.
+    LinkWatch& Watch() { return watch_; }
     // The interfaces of whichever target is chosen, as the link sees them.
     HidBackend& Backend() { return chosenBackend_; }
     TargetKind Kind() const { return kind_; }
@@ -32,6 +37,9 @@ class TargetConnection {
     // Talks to the other target from the next command on. The link lets go of the board it
     // had open, so the next command searches among the new target's interfaces.
     void UseTarget(TargetKind kind);
+    // Where the link is used, when that is a thread of its own: UseTarget's switch is handed
+    // to it, so that it comes between two sequences. Unset: the switch happens at once.
+    std::function<void(std::function<void()>)> OnLinkThread;
 
     SimulatedBoard& Simulator() { return board_; }
 
@@ -49,13 +57,14 @@ class TargetConnection {
         TargetConnection& owner_;
     };
 
-    TargetKind kind_;
+    std::atomic<TargetKind> kind_;
     std::unique_ptr<HidBackend> usbBackend_;
     std::unique_ptr<Clock> boardClock_;
     SimulatedBoard board_;
     SimulatedBoardBackend boardBackend_{board_};
     ChosenBackend chosenBackend_{*this};
-    TargetLink link_{chosenBackend_};
+    LinkWatch watch_{chosenBackend_};
+    TargetLink link_{watch_};
 };
 
 } // namespace voklink

@@ -2,6 +2,7 @@
 #include "debugger/window/deb.h"
 
 #include "debugger/Debugger.h"
+#include "debugger/DebuggerWindowProxy.h"
 #include "editor/CoreText.h"
 
 #include <QComboBox>
@@ -118,7 +119,11 @@ deb::deb(Debugger& debugger, QWidget* parent)
 }
 
 deb::~deb() {
-    debugger_.DetachWindow(this);
+    lane_.Close();
+}
+
+void deb::QueueTo(BoardThread& board, std::shared_ptr<DebuggerWindowProxy> proxy) {
+    lane_.QueueTo(board, std::move(proxy));
 }
 
 void deb::CreateControls() {
@@ -228,22 +233,29 @@ void deb::ArrangeControls() {
 }
 
 void deb::ConnectHandlers() {
-    connect(run, &QPushButton::clicked, this, [this] { debugger_.RunProgram(); });
-    connect(step, &QPushButton::clicked, this, [this] { debugger_.StepProgram(); });
+    connect(run, &QPushButton::clicked, this,
+            [this] { lane_.Do([](Debugger& debugger) { debugger.RunProgram(); }); });
+    connect(step, &QPushButton::clicked, this,
+            [this] { lane_.Do([](Debugger& debugger) { debugger.StepProgram(); }); });
     const QRadioButton* views[] = {b1_option, b2_option, w1_option, w2_option, Hyperdeb};
     for (int mode = 1; mode <= 5; ++mode)
-        connect(views[mode - 1], &QRadioButton::clicked, this,
-                [this, mode] { debugger_.ChooseRegisterView(mode); });
+        connect(views[mode - 1], &QRadioButton::clicked, this, [this, mode] {
+            lane_.Do([mode](Debugger& debugger) { debugger.ChooseRegisterView(mode); });
+        });
     const QRadioButton* bases[] = {hex, dec, bin};
     for (int base = 1; base <= 3; ++base)
-        connect(bases[base - 1], &QRadioButton::clicked, this,
-                [this, base] { debugger_.ChooseNumberBase(base); });
+        connect(bases[base - 1], &QRadioButton::clicked, this, [this, base] {
+            lane_.Do([base](Debugger& debugger) { debugger.ChooseNumberBase(base); });
+        });
     connect(chg, &QComboBox::activated, this, &deb::ChooseRegisterFromList);
-    connect(T1, &QTimer::timeout, this, [this] { debugger_.MonitorTick(); });
+    connect(T1, &QTimer::timeout, this,
+            [this] { lane_.Tick([](Debugger& debugger) { debugger.MonitorTick(); }); });
 }
 
 void deb::ChooseRegisterFromList() {
-    debugger_.ChangeRegister(ToCore(chg->currentText()));
+    lane_.Do([text = ToCore(chg->currentText())](Debugger& debugger) {
+        debugger.ChangeRegister(text);
+    });
 }
 
 void deb::FillRegisterChooser(const std::vector<std::string>& entries) {

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "debugger/RunWindow.h"
+#include "debugger/WindowLane.h"
 
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,7 @@ class QTimer;
 namespace voklink {
 
 class Debugger;
+class DebuggerWindowProxy;
 
 // Created by each Run command, which attaches it to the debugger. Closing the window deletes
 // it (so whoever keeps it holds a QPointer); its destruction detaches it and ends its timer.
@@ -29,6 +32,10 @@ class deb final : public QWidget, public RunWindow {
   public:
     explicit deb(Debugger& debugger, QWidget* parent = nullptr);
     ~deb() override;
+
+    // From now on the window's commands and its timer's ticks queue to the board thread, where
+    // the debugger draws into proxy, which hands the texts to this window.
+    void QueueTo(BoardThread& board, std::shared_ptr<DebuggerWindowProxy> proxy);
 
     // The list of chg, as the Run command fills it; the text in its box stays as it is.
     void FillRegisterChooser(const std::vector<std::string>& entries) override;
@@ -73,6 +80,7 @@ class deb final : public QWidget, public RunWindow {
     void ChooseRegisterFromList();
 
     Debugger& debugger_;
+    WindowLane<Debugger, RunWindow, DebuggerWindowProxy> lane_{debugger_, *this};
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.
     std::string listingText_;
 };

@@ -14,6 +14,7 @@
 #include "platform/DialogsProxy.h"
 #include "platform/UiBridge.h"
 #include "support/Gate.h"
+#include "support/HoldingBackend.h"
 #include "support/ManualUiQueue.h"
 
 #include <functional>
@@ -41,46 +42,6 @@ const std::vector<std::string> kCounter = {"DEFINE counter B5",
                                            "END"};
 const char* const kCounterEcho =
     "Break\r\ntotal: 012C\r\ncounter: 03\r\ncounter: 02\r\ncounter: 01\r\n";
-
-// Holds the board thread inside the write of the command numbered holdAt (from 1).
-class HoldingBackend final : public HidBackend {
-  public:
-    HoldingBackend(HidBackend& inner, int holdAt, Gate& gate)
-        : inner_(inner), holdAt_(holdAt), gate_(gate) {}
-    std::vector<HidInterfaceInfo> EnumerateInterfaces() override {
-        return inner_.EnumerateInterfaces();
-    }
-    std::unique_ptr<HidDevice> Open(const std::string& path) override {
-        auto device = inner_.Open(path);
-        if (!device)
-            return nullptr;
-        return std::make_unique<Device>(*this, std::move(device));
-    }
-
-  private:
-    class Device final : public HidDevice {
-      public:
-        Device(HoldingBackend& owner, std::unique_ptr<HidDevice> inner)
-            : owner_(owner), inner_(std::move(inner)) {}
-        bool Write(std::span<const std::uint8_t> report) override {
-            if (++owner_.written_ == owner_.holdAt_)
-                owner_.gate_.Pass();
-            return inner_->Write(report);
-        }
-        HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
-            return inner_->Read(buffer, timeoutMs);
-        }
-
-      private:
-        HoldingBackend& owner_;
-        std::unique_ptr<HidDevice> inner_;
-    };
-
-    HidBackend& inner_;
-    int holdAt_;
-    Gate& gate_;
-    int written_ = 0;
-};
 
 // The host over the simulated board, either all on the test's thread (threaded false) or with
 // the link and the sequences on a board thread, as the application runs them.
