@@ -2,7 +2,9 @@
 // editor gets it, while the application talks to the simulated board keeping a real board's
 // time (a read that gets nothing waits its whole time-out). Three loads: a debugger window
 // running blink.vok, Run commands one after another (reset and download), and the memory
-// window's ReadROM one page after another. Reported: median, 99th percentile and worst delay.
+// window's ReadROM one page after another. Reported: median, 99th percentile and worst delay;
+// with the board thread (board_thread:1) and, for comparison, with everything on the
+// user-interface thread (board_thread:0).
 #include "SilentDialogs.h"
 #include "analysis/window/Analyse.h"
 #include "app/Application.h"
@@ -13,7 +15,7 @@
 #include "platform/Clock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPointer>
@@ -78,17 +80,23 @@ struct AppRig {
     SystemClock clock;
     std::unique_ptr<Application> app;
 
-    AppRig() {
+    explicit AppRig(const benchmark::State& state) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         target.Simulator().WaitOutTimeouts();
         app = std::make_unique<Application>(target.Link(), target.Backend(), dialogs, clock,
-                                            settings.path());
+                                            settings.path(), &target.Watch(),
+                                            state.range(0) != 0 ? JobPlace::OwnThread
+                                                                : JobPlace::CallerThread);
         app->Editor().show();
         app->Editor().src_code->setPlainText(QString::fromStdString(ExampleText("blink.vok")));
         QCoreApplication::processEvents();
     }
     // Until the board has done what was asked of it, the windows drawn meanwhile.
-    void WaitForBoard() { QCoreApplication::processEvents(); }
+    void WaitForBoard() {
+        while (app->Board().Pending() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+    }
 };
 
 // Posts a TimedKey to the editor every kPostInterval from a thread of its own, runs load on the
@@ -108,9 +116,9 @@ void MeasureDelays(benchmark::State& state, AppRig& rig, const std::function<voi
         QTimer loadTimer;
         QObject::connect(&loadTimer, &QTimer::timeout, load);
         loadTimer.start(1);
-        const auto end = Clock::now() + kMeasured;
-        while (Clock::now() < end)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loop;
+        QTimer::singleShot(kMeasured, &loop, &QEventLoop::quit);
+        loop.exec();
         loadTimer.stop();
         posting = false;
         poster.join();
@@ -133,7 +141,7 @@ void MeasureDelays(benchmark::State& state, AppRig& rig, const std::function<voi
 }
 
 void BM_InputDelayWhileProgramRuns(benchmark::State& state) {
-    AppRig rig;
+    AppRig rig(state);
     QPointer<deb> window = rig.app->Run();
     rig.WaitForBoard();
     if (!window || !window->isVisible()) {
@@ -147,34 +155,46 @@ void BM_InputDelayWhileProgramRuns(benchmark::State& state) {
 }
 
 void BM_InputDelayDuringDownloads(benchmark::State& state) {
-    AppRig rig;
+    AppRig rig(state);
     QPointer<deb> window;
+    int runs = 0;
     MeasureDelays(state, rig, [&] {
+        if (rig.app->Board().Pending() > 0)
+            return; // the Run before is still going
         if (window)
             window->close();
         window = rig.app->Run();
+        ++runs;
     });
+    state.counters["runs"] = runs;
     rig.WaitForBoard();
     if (window)
         window->close();
 }
 
 void BM_InputDelayDuringRomReads(benchmark::State& state) {
-    AppRig rig;
+    AppRig rig(state);
     QPointer<Analyse> window = rig.app->AnalyseMemory();
     rig.WaitForBoard();
+    int pages = 0;
     MeasureDelays(state, rig, [&] {
-        if (window)
+        if (window && rig.app->Board().Pending() == 0) {
             window->ReadROM->click();
+            ++pages;
+        }
     });
+    state.counters["pages"] = pages;
     rig.WaitForBoard();
     if (window)
         window->close();
 }
 
-BENCHMARK(BM_InputDelayWhileProgramRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InputDelayDuringDownloads)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InputDelayDuringRomReads)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputDelayWhileProgramRuns)
+    ->ArgName("board_thread")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputDelayDuringDownloads)
+    ->ArgName("board_thread")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputDelayDuringRomReads)
+    ->ArgName("board_thread")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
