@@ -5,7 +5,7 @@
 #include "ReportRewriter.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "support/PrivateDirectory.h"
 
 #include <gtest/gtest.h>
