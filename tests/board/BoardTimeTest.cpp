@@ -168,7 +168,7 @@ TEST(BoardDumpInterval, ARunningProgramIsDumpedEvery100MsOfBoardTime) {
         {"clock, polled every 60 ms", true, kQuietLoop, {60, 60, 60, 60}, {2, 4}},
         {"no clock: a poll is 400 instructions, 100 ms", false, kQuietLoop, {0, 0, 0}, {1, 2, 3}},
         {"no clock: pause 30 ends each slice after 30.5 ms", false, pausing,
-         {0, 0, 0, 0, 0, 0, 0}, {4, 8}},
+         {0, 0, 0, 0, 0, 0, 0, 0}, {4, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
