@@ -3,6 +3,7 @@
 #include "analysis/MemoryAnalysis.h"
 
 #include "assembler/Assembler.h"
+#include "assembler/InstructionDecoder.h"
 #include "link/HexText.h"
 #include "link/TargetLink.h"
 #include "platform/Dialogs.h"
@@ -21,84 +22,6 @@ std::string Hex2(int value) {
 
 std::string Hex4(int value) {
     return HexText(static_cast<std::int16_t>(value), 4);
-}
-
-// The families of first bytes, in the order they are tried.
-enum class Family {
-    ByteValue,       // 0x00: B register and an 8-bit value; the "enable" group
-    RegisterPair,    // 0x10: two registers
-    WordValue,       // 0x20, 0x30: w register and a 16-bit value
-    ByteRegister,    // 0x40, 0x50: one b register
-    WordRegister,    // 0x60, 0x70: one W register
-    ShortWord,       // 0x80, 0x90: one W register, short form
-    ShortPin,        // 0xA0: one pin, short form
-    OneByte,         // 0x38..0x3F: no operand
-    RelativeJump,    // b0 & 0xC8 = 0xC8 or 0x48: register in b0, displacement in b1
-    AbsoluteJump,    // b0 & 0xF8 one of the jump groups: target in b0 and b1
-    NotInterpretable // no row applies
-};
-
-Family FamilyOf(std::uint8_t b0) {
-    switch (b0) {
-    case 0x00:
-        return Family::ByteValue;
-    case 0x10:
-        return Family::RegisterPair;
-    case 0x20:
-    case 0x30:
-        return Family::WordValue;
-    case 0x40:
-    case 0x50:
-        return Family::ByteRegister;
-    case 0x60:
-    case 0x70:
-        return Family::WordRegister;
-    case 0x80:
-    case 0x90:
-        return Family::ShortWord;
-    case 0xA0:
-        return Family::ShortPin;
-    default:
-        break;
-    }
-    if (b0 >= 0x38 && b0 <= 0x3F)
-        return Family::OneByte;
-    if ((b0 & 0xC8) == 0xC8 || (b0 & 0xC8) == 0x48)
-        return Family::RelativeJump;
-    switch (b0 & 0xF8) {
-    case 0xB0:
-    case 0xC0:
-    case 0xD0:
-    case 0xE0:
-    case 0xF0:
-    case 0x08:
-    case 0x18:
-    case 0x28:
-        return Family::AbsoluteJump;
-    default:
-        return Family::NotInterpretable;
-    }
-}
-
-int LengthOf(Family family) {
-    switch (family) {
-    case Family::ByteValue:
-    case Family::RegisterPair:
-        return 3;
-    case Family::WordValue:
-        return 4;
-    case Family::ByteRegister:
-    case Family::WordRegister:
-    case Family::ShortWord:
-    case Family::ShortPin:
-    case Family::RelativeJump:
-    case Family::AbsoluteJump:
-        return 2;
-    case Family::OneByte:
-    case Family::NotInterpretable:
-        return 1;
-    }
-    return 1;
 }
 
 bool IsPinPrefix(char prefix) {
@@ -149,9 +72,12 @@ void MemoryAnalysis::DisassembleOne() {
     AppendOutput(line + "\r\n");
 }
 
+// The decoder gives the family, its length and the operand fields; the mnemonic is the
+// table's first one with a form equal to the family's key, as the listing has always named
+// it (so jc reads back as "and", and decrement-and-jump with B8 and up finds none).
 std::string MemoryAnalysis::DecodeInstruction(std::uint8_t b0) {
-    const Family family = FamilyOf(b0);
-    const int length = LengthOf(family);
+    const EncodingFamily family = FamilyOf(b0);
+    const int length = EncodedLength(family);
     std::array<std::uint8_t, 4> b{b0, 0, 0, 0};
     // Only the first byte's result counts; a later byte that did not come keeps what the
     // fetch left in CurrentByte.
@@ -159,17 +85,16 @@ std::string MemoryAnalysis::DecodeInstruction(std::uint8_t b0) {
         FetchRomByte();
         b[static_cast<std::size_t>(i)] = CurrentByte;
     }
+    const DecodedInstruction decoded = TableDecoder().Decode(b, InstrAddress);
 
     std::string mnemonic;
     char prefix = ' ';
-    int first = 0;
-    int second = 0;
     int operandCount = 1;
-    std::int32_t value = 0;
+    std::int32_t value = decoded.value;
     bool hasValue = false;
     bool enableGroup = false;
     switch (family) {
-    case Family::ByteValue:
+    case EncodingFamily::ByteValue:
         mnemonic = assembler_.MnemonicForOpcode(b[1] & 0xE0);
         if (mnemonic == "enable") {
             // The group's own byte tells its instructions apart; it has no register.
@@ -178,65 +103,55 @@ std::string MemoryAnalysis::DecodeInstruction(std::uint8_t b0) {
             operandCount = 0;
         }
         prefix = 'B';
-        first = b[1] & 0x1F;
-        value = b[2];
         hasValue = true;
         break;
-    case Family::RegisterPair: {
+    case EncodingFamily::RegisterPair: {
         const std::int32_t key = 0x1000 + (b[1] & 0xFC);
         mnemonic = assembler_.MnemonicForOpcode(key);
         prefix = key < 0x1040 ? 'B' : key < 0x1080 ? 'W' : 'p';
         operandCount = 2;
-        first = (b[1] & 3) * 8 + (b[2] & 0xE0) / 32;
-        second = b[2] & 0x1F;
         break;
     }
-    case Family::WordValue:
+    case EncodingFamily::WordValue:
         mnemonic = assembler_.MnemonicForOpcode(b0 * 256 + (b[1] & 0xE0));
         prefix = 'w';
-        first = b[1] & 0x1F;
-        value = b[2] * 256 + b[3];
         hasValue = true;
         break;
-    case Family::ByteRegister:
-    case Family::WordRegister:
+    case EncodingFamily::ByteRegister:
+    case EncodingFamily::WordRegister:
         mnemonic = assembler_.MnemonicForOpcode(b0 * 256 + (b[1] & 0xE0));
-        prefix = family == Family::ByteRegister ? 'b' : 'W';
-        first = b[1] & 0x1F;
+        prefix = family == EncodingFamily::ByteRegister ? 'b' : 'W';
         break;
-    case Family::ShortWord:
-    case Family::ShortPin:
+    case EncodingFamily::ShortWord:
+    case EncodingFamily::ShortPin:
         mnemonic = assembler_.MnemonicForOpcode(b0 * 16 + (b[1] & 0xE0) / 16);
-        prefix = family == Family::ShortWord ? 'W' : 'P';
-        first = b[1] & 0x1F;
+        prefix = family == EncodingFamily::ShortWord ? 'W' : 'P';
         break;
-    case Family::OneByte:
+    case EncodingFamily::OneByte:
         mnemonic = assembler_.MnemonicForOpcode(b0);
         operandCount = 0;
         break;
-    case Family::RelativeJump:
+    case EncodingFamily::RelativeJump:
         mnemonic = assembler_.MnemonicForOpcode((b0 & 0xF8) * 16);
         prefix = 'b';
-        first = b0 & 7;
-        value = b[1];
+        value = b[1]; // the displacement as stored, not the target
         hasValue = true;
         break;
-    case Family::AbsoluteJump:
+    case EncodingFamily::AbsoluteJump:
         mnemonic = assembler_.MnemonicForOpcode((b0 & 0xF8) * 16);
         prefix = 'P';
         operandCount = 0;
-        value = (b0 & 7) * 256 + b[1];
         hasValue = true;
         break;
-    case Family::NotInterpretable:
+    case EncodingFamily::None:
         break;
     }
 
     // In the "enable" group an unknown byte still makes a line, with an empty mnemonic.
-    if (family == Family::NotInterpretable || (mnemonic.empty() && !enableGroup))
+    if (family == EncodingFamily::None || (mnemonic.empty() && !enableGroup))
         return Hex4(InstrAddress) + " : " + Hex2(b0) + "not interpretable";
-    return FormatDisasmLine(b[0], b[1], b[2], b[3], length, mnemonic, prefix, first, second,
-                            operandCount, value, hasValue);
+    return FormatDisasmLine(b[0], b[1], b[2], b[3], length, mnemonic, prefix, decoded.first,
+                            decoded.second, operandCount, value, hasValue);
 }
 
 std::string MemoryAnalysis::FormatDisasmLine(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,

@@ -6,23 +6,6 @@
 #include "platform/Windows1252.h"
 
 namespace voklink {
-namespace {
-
-// The stored mnemonics are ASCII; compare them in upper case without building a string.
-bool EqualsUpper(std::string_view mnemonic, std::string_view upperText) {
-    if (mnemonic.size() != upperText.size())
-        return false;
-    for (std::size_t i = 0; i < mnemonic.size(); ++i) {
-        char c = mnemonic[i];
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 0x20);
-        if (c != upperText[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 Assembler::Assembler(Dialogs& dialogs) : dialogs_(dialogs) {}
 
@@ -67,37 +50,31 @@ void Assembler::TraceLine(const std::string& text) {
         TraceSink(text);
 }
 
+// The loaded table holds the instruction set's rows, so the set's own lookups answer for it;
+// before InitAssemblerTables the table is empty and nothing is found.
 bool Assembler::FindMnemonic(std::string_view upperText) {
-    if (upperText.empty())
+    const int slot = FindInstructionSlot(upperText);
+    if (slot < 0 || InstructionTable[slot].mnemonic.empty())
         return false;
-    for (int slot = 0; slot < kInstructionSlots - 1; ++slot) {
-        const auto& mnemonic = InstructionTable[slot].mnemonic;
-        if (!mnemonic.empty() && EqualsUpper(mnemonic, upperText)) {
-            MnemonicIndex = static_cast<std::int16_t>(slot);
-            return true;
-        }
-    }
-    return false;
+    MnemonicIndex = static_cast<std::int16_t>(slot);
+    return true;
 }
 
 std::string Assembler::OpcodeText(std::int32_t value) const {
-    return HexText32(value, 4);
+    return OpcodeKey(value);
 }
 
 std::string Assembler::MnemonicForOpcode(std::int32_t value) {
-    // Two values have the same four-digit OpcodeText exactly when their low 16 bits agree.
-    const auto key = static_cast<std::uint16_t>(value);
-    for (int slot = 1; slot < kInstructionSlots - 1; ++slot) {
-        const InstructionEntry& entry = InstructionTable[slot];
-        if (TraceSink)
-            TraceLine(std::to_string(slot) + " " + std::string(entry.mnemonic));
-        for (const std::int32_t form :
-             {entry.ByteForm, entry.ImmForm, entry.WordForm, entry.WordImmForm}) {
-            if (static_cast<std::uint16_t>(form) == key)
-                return std::string(entry.mnemonic);
-        }
+    const int slot = SlotForOpcode(value);
+    // The trace names every slot the search passes, up to the one found.
+    if (TraceSink) {
+        const int last = slot < 0 ? kInstructionSlots - 2 : slot;
+        for (int passed = 1; passed <= last; ++passed)
+            TraceLine(std::to_string(passed) + " " + std::string(InstructionTable[passed].mnemonic));
     }
-    return {};
+    if (slot < 0 || InstructionTable[slot].mnemonic.empty())
+        return {};
+    return std::string(InstructionTable[slot].mnemonic);
 }
 
 void Assembler::ShowMessage(const std::string& text) {

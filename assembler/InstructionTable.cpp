@@ -4,6 +4,9 @@
 #include "link/HexText.h"
 
 #include <cctype>
+#include <functional>
+#include <string>
+#include <unordered_map>
 
 namespace voklink {
 namespace {
@@ -115,16 +118,34 @@ constexpr InstructionRowTable MakeRows() {
 
 constexpr InstructionRowTable kRows = MakeRows();
 
-bool EqualsUpper(std::string_view mnemonic, std::string_view upperText) {
-    if (mnemonic.size() != upperText.size())
-        return false;
-    for (std::size_t i = 0; i < mnemonic.size(); ++i) {
-        const auto c = static_cast<unsigned char>(mnemonic[i]);
-        if (static_cast<char>(std::toupper(c)) != upperText[i])
-            return false;
+// Upper-case mnemonic -> the first slot that holds it.
+class MnemonicIndex {
+  public:
+    MnemonicIndex() {
+        for (int slot = 0; slot < kInstructionSlots - 1; ++slot) {
+            const std::string_view mnemonic = kRows[slot].mnemonic;
+            if (mnemonic.empty())
+                continue;
+            std::string upper(mnemonic);
+            for (char& c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            slots_.emplace(std::move(upper), slot);
+        }
     }
-    return true;
-}
+    int Find(std::string_view upperText) const {
+        const auto found = slots_.find(upperText);
+        return found == slots_.end() ? -1 : found->second;
+    }
+
+  private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    std::unordered_map<std::string, int, Hash, std::equal_to<>> slots_;
+};
 
 } // namespace
 
@@ -133,13 +154,8 @@ const InstructionRowTable& InstructionRows() {
 }
 
 int FindInstructionSlot(std::string_view upperText) {
-    if (upperText.empty())
-        return -1;
-    for (int slot = 0; slot < kInstructionSlots - 1; ++slot) {
-        if (!kRows[slot].mnemonic.empty() && EqualsUpper(kRows[slot].mnemonic, upperText))
-            return slot;
-    }
-    return -1;
+    static const MnemonicIndex index;
+    return index.Find(upperText);
 }
 
 std::string OpcodeKey(std::int32_t value) {

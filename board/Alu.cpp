@@ -3,15 +3,6 @@
 
 namespace voklink {
 
-AluResult AluAdd(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
-    const std::uint32_t sum = std::uint32_t{a} + b;
-    return {static_cast<std::uint16_t>(sum & mask), sum > mask};
-}
-
-AluResult AluSubtract(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
-    return {static_cast<std::uint16_t>((a - b) & mask), b > a};
-}
-
 AluResult AluMultiply(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
     const std::uint32_t product = std::uint32_t{a} * b;
     return {static_cast<std::uint16_t>(product & mask), product > mask};

@@ -12,8 +12,13 @@ struct AluResult {
 
 // mask is 0xFF or 0xFFFF. Carry: a carry out of the width for add, inc and mul; a borrow for
 // sub and dec; the bit shifted out for the rotations.
-AluResult AluAdd(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
-AluResult AluSubtract(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
+inline AluResult AluAdd(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
+    const std::uint32_t sum = std::uint32_t{a} + b;
+    return {static_cast<std::uint16_t>(sum & mask), sum > mask};
+}
+inline AluResult AluSubtract(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
+    return {static_cast<std::uint16_t>((a - b) & mask), b > a};
+}
 AluResult AluMultiply(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
 // Rotations through the carry: the old carry enters at the other end.
 AluResult AluRotateRight(std::uint16_t value, bool carry, std::uint16_t mask);

@@ -7,18 +7,21 @@
 namespace voklink {
 
 void EventQueue::Push(const BoardReport& event) {
-    if (events_.size() == kCapacity) {
-        events_.pop_front();
+    if (size_ == kCapacity) {
+        first_ = (first_ + 1) % kCapacity;
+        --size_;
         ++dropped_;
     }
-    events_.push_back(event);
+    events_[(first_ + size_) % kCapacity] = event;
+    ++size_;
 }
 
 std::optional<BoardReport> EventQueue::Pop() {
-    if (events_.empty())
+    if (size_ == 0)
         return std::nullopt;
-    const BoardReport event = events_.front();
-    events_.pop_front();
+    const BoardReport event = events_[first_];
+    first_ = (first_ + 1) % kCapacity;
+    --size_;
     return event;
 }
 
@@ -39,7 +42,7 @@ BoardReport SevenBytes(std::uint8_t code, const std::uint8_t* data) {
 BoardReport RamEvent(const BoardMemory& memory, std::uint8_t offset) {
     BoardReport event{static_cast<std::uint8_t>(EventRamBase + offset)};
     for (int i = 0; i < 7; ++i)
-        event[1 + i] = memory.Ram(static_cast<std::uint8_t>(BoardAddress::Registers + offset + i));
+        event[1 + i] = memory.Ram(static_cast<std::uint8_t>(TargetRam::Registers + offset + i));
     return event;
 }
 
@@ -51,7 +54,7 @@ void QueueFullDump(const BoardMemory& memory, BoardPorts& ports, EventQueue& eve
 
     BoardReport status{EventStatus};
     for (int i = 0; i < 7; ++i)
-        status[1 + i] = memory.Ram(static_cast<std::uint8_t>(BoardAddress::ProgramCounterHigh + i));
+        status[1 + i] = memory.Ram(static_cast<std::uint8_t>(TargetRam::ProgramCounterHigh + i));
     events.Push(status);
 
     events.Push(SevenBytes(EventPortLevels, ports.LevelBytes().data()));

@@ -23,6 +23,10 @@ std::int64_t SimulatedBoard::NowMicroseconds() const {
     return clock_ != nullptr ? clock_->NowMilliseconds() * kMicrosecondsPerMillisecond : 0;
 }
 
+std::int64_t SimulatedBoard::BoardTimeMicroseconds() const {
+    return clock_ != nullptr ? NowMicroseconds() : virtualTime_;
+}
+
 void SimulatedBoard::StartProgramTime() {
     programTime_ = std::max(programTime_, NowMicroseconds());
 }
@@ -36,6 +40,8 @@ void SimulatedBoard::ExecuteStep() {
     if (!stepInPause_) {
         const ExecutionStop stop = cpu_.Step(machine_);
         ++instructionsExecuted_;
+        virtualTime_ += kMicrosecondsPerInstruction +
+                        machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
         if (clock_ != nullptr && machine_.waitMilliseconds > 0) {
             programTime_ = now + machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
             stepInPause_ = true;
@@ -54,7 +60,8 @@ void SimulatedBoard::ExecuteStep() {
 
 // Without a clock a slice is up to kInstructionsPerPoll instructions and ends at a pause.
 // With one, it is the instructions the time since the slice before allows (at most
-// kLongestSliceMilliseconds of it), and a pause holds the program until its end.
+// kLongestSliceMilliseconds of it), and a pause holds the program until its end. A slice
+// ends with a dump once kDumpIntervalMilliseconds of board time passed since the last one.
 void SimulatedBoard::ExecuteSlice() {
     const bool timed = clock_ != nullptr;
     const std::int64_t now = NowMicroseconds();
@@ -66,29 +73,47 @@ void SimulatedBoard::ExecuteSlice() {
     if (timed)
         programTime_ =
             std::max(programTime_, now - kLongestSliceMilliseconds * kMicrosecondsPerMillisecond);
-    const auto mayExecute = [&](int executed) {
-        return timed ? programTime_ + kMicrosecondsPerInstruction <= now
-                     : executed < kInstructionsPerPoll;
-    };
-    for (int executed = 0; mayExecute(executed); ++executed) {
-        const ExecutionStop stop = cpu_.Step(machine_);
-        ++instructionsExecuted_;
+    const std::uint64_t untilLimit =
+        instructionLimit_ > instructionsExecuted_ ? instructionLimit_ - instructionsExecuted_ : 0;
+    const std::uint64_t most =
+        timed ? untilLimit
+              : std::min<std::uint64_t>(untilLimit, static_cast<std::uint64_t>(kInstructionsPerPoll));
+    std::uint64_t executed = 0;
+    ExecutionStop stop = ExecutionStop::None;
+    while (executed < most && (!timed || programTime_ + kMicrosecondsPerInstruction <= now)) {
+        stop = cpu_.Step(machine_);
+        ++executed;
         if (timed)
-            programTime_ += kMicrosecondsPerInstruction +
-                            machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
-        if (stop == ExecutionStop::Break || stop == ExecutionStop::Fault) {
-            QueueDump();
-            state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;
-            return;
+            programTime_ += kMicrosecondsPerInstruction;
+        // Anything but a plain instruction, or the host's reads filled: the slice may end.
+        if (stop != ExecutionStop::None || machine_.events.Size() >= kEventsPerPoll) [[unlikely]] {
+            // Pause and delay add their wait to the time.
+            const std::int64_t wait = machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
+            if (timed)
+                programTime_ += wait;
+            else
+                virtualTime_ += wait;
+            if (stop == ExecutionStop::Break || stop == ExecutionStop::Fault)
+                break;
+            if (machine_.events.Size() >= kEventsPerPoll) {
+                programTime_ = std::max(programTime_, now);
+                break;
+            }
+            if (stop == ExecutionStop::Yield && !timed)
+                break;
         }
-        if (machine_.events.Size() >= kEventsPerPoll) {
-            programTime_ = std::max(programTime_, now);
-            break;
-        }
-        if (stop == ExecutionStop::Yield && !timed)
-            break;
     }
-    if (machine_.events.Empty() || ++slicesSinceDump_ >= kSlicesPerDump)
+    if (!timed)
+        virtualTime_ += static_cast<std::int64_t>(executed) * kMicrosecondsPerInstruction;
+    if (stop == ExecutionStop::Break || stop == ExecutionStop::Fault) {
+        instructionsExecuted_ += executed;
+        QueueDump();
+        state_ = stop == ExecutionStop::Break ? BoardState::AtBreak : BoardState::Halted;
+        return;
+    }
+    instructionsExecuted_ += executed;
+    if (BoardTimeMicroseconds() - lastDumpTime_ >=
+        kDumpIntervalMilliseconds * kMicrosecondsPerMillisecond)
         QueueDump();
 }
 

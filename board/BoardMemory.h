@@ -1,6 +1,8 @@
 // BoardMemory: the simulated board's RAM and ROM and the memory map its CPU shares with the host.
 #pragma once
 
+#include "link/Protocol.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -11,18 +13,6 @@ namespace voklink {
 inline constexpr std::size_t kBoardRamSize = 256;
 inline constexpr std::size_t kBoardRomSize = 2048;
 inline constexpr std::uint16_t kRomAddressMask = 0x07FF;
-
-// Where the CPU keeps its state in RAM; the host reads and writes the same cells.
-namespace BoardAddress {
-inline constexpr std::uint8_t ProgramCounterHigh = 0x40;
-inline constexpr std::uint8_t ProgramCounterLow = 0x41;
-inline constexpr std::uint8_t StackPointer = 0x42;
-inline constexpr std::uint8_t Flags = 0x43;     // bit 0 carry C, bit 2 zero Z
-inline constexpr std::uint8_t Control = 0x44;   // interrupt enable byte (enable / disable)
-inline constexpr std::uint8_t Registers = 0xA0; // B0..B31 = W0..W15; W16..W31 at 0xC0..0xDF
-inline constexpr std::uint8_t StackBottom = 0xE0;
-inline constexpr std::uint16_t StackEnd = 0xF0; // one past the last stack cell
-} // namespace BoardAddress
 
 inline constexpr std::uint8_t kCarryFlag = 0x01;
 inline constexpr std::uint8_t kZeroFlag = 0x04;
@@ -48,21 +38,36 @@ class BoardMemory {
     std::span<const std::uint8_t> RomImage() const { return rom_; }
     void ClearRom() { rom_.fill(0); }
 
-    std::uint16_t ProgramCounter() const;
-    void SetProgramCounter(std::uint16_t value);
-    std::uint8_t StackPointer() const { return ram_[BoardAddress::StackPointer]; }
-    void SetStackPointer(std::uint8_t value) { ram_[BoardAddress::StackPointer] = value; }
+    std::uint16_t ProgramCounter() const {
+        return static_cast<std::uint16_t>(ram_[TargetRam::ProgramCounterHigh] << 8 |
+                                          ram_[TargetRam::ProgramCounterLow]);
+    }
+    void SetProgramCounter(std::uint16_t value) {
+        ram_[TargetRam::ProgramCounterHigh] = static_cast<std::uint8_t>(value >> 8);
+        ram_[TargetRam::ProgramCounterLow] = static_cast<std::uint8_t>(value);
+    }
+    std::uint8_t StackPointer() const { return ram_[TargetRam::StackPointer]; }
+    void SetStackPointer(std::uint8_t value) { ram_[TargetRam::StackPointer] = value; }
 
-    bool Carry() const { return (ram_[BoardAddress::Flags] & kCarryFlag) != 0; }
-    bool Zero() const { return (ram_[BoardAddress::Flags] & kZeroFlag) != 0; }
+    bool Carry() const { return (ram_[TargetRam::Flags] & kCarryFlag) != 0; }
+    bool Zero() const { return (ram_[TargetRam::Flags] & kZeroFlag) != 0; }
     void SetCarry(bool set) { SetFlag(kCarryFlag, set); }
     void SetZero(bool set) { SetFlag(kZeroFlag, set); }
 
     // Registers 0..31; word Wn is high byte at 0xA0 + 2n, low byte at 0xA1 + 2n.
-    std::uint8_t ByteRegister(int number) const;
-    void SetByteRegister(int number, std::uint8_t value);
-    std::uint16_t WordRegister(int number) const;
-    void SetWordRegister(int number, std::uint16_t value);
+    std::uint8_t ByteRegister(int number) const { return ram_[TargetRam::Registers + (number & 31)]; }
+    void SetByteRegister(int number, std::uint8_t value) {
+        ram_[TargetRam::Registers + (number & 31)] = value;
+    }
+    std::uint16_t WordRegister(int number) const {
+        const int high = TargetRam::Registers + 2 * (number & 31);
+        return static_cast<std::uint16_t>(ram_[high] << 8 | ram_[high + 1]);
+    }
+    void SetWordRegister(int number, std::uint16_t value) {
+        const int high = TargetRam::Registers + 2 * (number & 31);
+        ram_[high] = static_cast<std::uint8_t>(value >> 8);
+        ram_[high + 1] = static_cast<std::uint8_t>(value);
+    }
 
     // The stack grows upward from 0xE0; the stack pointer names the next free cell. Both
     // return false, changing nothing, when the stack cells 0xE0..0xEF cannot hold the request.
@@ -70,7 +75,10 @@ class BoardMemory {
     bool Pop(std::span<std::uint8_t> bytes);
 
   private:
-    void SetFlag(std::uint8_t flag, bool set);
+    void SetFlag(std::uint8_t flag, bool set) {
+        std::uint8_t& flags = ram_[TargetRam::Flags];
+        flags = static_cast<std::uint8_t>(set ? flags | flag : flags & ~flag);
+    }
 
     std::array<std::uint8_t, kBoardRamSize> ram_{};
     std::array<std::uint8_t, kBoardRomSize> rom_{};

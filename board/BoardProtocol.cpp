@@ -1,7 +1,7 @@
 // BoardProtocol: the board's answer to each command code of the host.
 #include "board/SimulatedBoard.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 namespace voklink {
 namespace {
@@ -74,8 +74,10 @@ void SimulatedBoard::Stop() {
 }
 
 void SimulatedBoard::Run() {
-    if (state_ != BoardState::Running)
+    if (state_ != BoardState::Running) {
         StartProgramTime();
+        lastDumpTime_ = BoardTimeMicroseconds(); // the first dump one interval after the run
+    }
     stepInPause_ = false;
     state_ = BoardState::Running;
     Reply({kRunAcknowledge});
@@ -120,9 +122,9 @@ void SimulatedBoard::ResetCommand() {
 void SimulatedBoard::Fetch() {
     const BoardMemory& memory = machine_.memory;
     const std::size_t waiting = machine_.events.Size();
-    Reply({memory.Ram(BoardAddress::ProgramCounterHigh),
-           memory.Ram(BoardAddress::ProgramCounterLow), memory.StackPointer(),
-           memory.Ram(BoardAddress::Flags), memory.Ram(BoardAddress::Control),
+    Reply({memory.Ram(TargetRam::ProgramCounterHigh),
+           memory.Ram(TargetRam::ProgramCounterLow), memory.StackPointer(),
+           memory.Ram(TargetRam::Flags), memory.Ram(TargetRam::Control),
            static_cast<std::uint8_t>(state_),
            static_cast<std::uint8_t>(waiting > 255 ? 255 : waiting), kFirmwareVersion});
 }

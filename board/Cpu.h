@@ -2,7 +2,7 @@
 #pragma once
 
 #include "assembler/InstructionTable.h"
-#include "board/InstructionDecoder.h"
+#include "assembler/InstructionDecoder.h"
 #include "board/InstructionHandlers.h"
 #include "board/Machine.h"
 
@@ -25,8 +25,14 @@ class Cpu {
     bool HasHandler(int slot) const;
 
   private:
+    // The instruction at address, decoded once and again only when its bytes changed (a
+    // download, writerom).
+    const DecodedInstruction& DecodedAt(const BoardMemory& memory, std::uint16_t address) const;
+
     InstructionDecoder decoder_;
     std::array<InstructionHandler, kInstructionSlots> handlers_{};
+    // Per ROM address: the instruction decoded there, with the bytes it was decoded from.
+    mutable std::array<DecodedInstruction, kBoardRomSize> decoded_{};
 };
 
 } // namespace voklink

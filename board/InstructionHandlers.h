@@ -2,7 +2,7 @@
 // instructions, plus the operand helpers the groups share.
 #pragma once
 
-#include "board/InstructionDecoder.h"
+#include "assembler/InstructionDecoder.h"
 #include "board/Machine.h"
 
 #include <cstdint>
@@ -26,13 +26,39 @@ const std::vector<HandlerBinding>& PinHandlers();
 const std::vector<HandlerBinding>& PeripheralHandlers();
 const std::vector<HandlerBinding>& OutputHandlers();
 
-// The destination register of a one- or two-operand instruction, in its width.
-std::uint16_t ReadTarget(const Machine& machine, const DecodedInstruction& instruction);
-void WriteTarget(Machine& machine, const DecodedInstruction& instruction, std::uint16_t value);
-// The source: the second register or the constant.
-std::uint16_t ReadSource(const Machine& machine, const DecodedInstruction& instruction);
+// Inline: they run for nearly every instruction executed.
+
 // 0xFF or 0xFFFF by the operands' width.
-std::uint16_t WidthMask(const DecodedInstruction& instruction);
+inline std::uint16_t WidthMask(const DecodedInstruction& instruction) {
+    return instruction.word ? 0xFFFF : 0xFF;
+}
+
+// The destination register of a one- or two-operand instruction, in its width.
+inline std::uint16_t ReadTarget(const Machine& machine, const DecodedInstruction& instruction) {
+    return instruction.word ? machine.memory.WordRegister(instruction.first)
+                            : machine.memory.ByteRegister(instruction.first);
+}
+
+inline void WriteTarget(Machine& machine, const DecodedInstruction& instruction,
+                        std::uint16_t value) {
+    if (instruction.word)
+        machine.memory.SetWordRegister(instruction.first, value);
+    else
+        machine.memory.SetByteRegister(instruction.first, static_cast<std::uint8_t>(value));
+}
+
+// The source: the second register or the constant.
+inline std::uint16_t ReadSource(const Machine& machine, const DecodedInstruction& instruction) {
+    switch (instruction.layout) {
+    case OperandLayout::BytePair:
+        return machine.memory.ByteRegister(instruction.second);
+    case OperandLayout::WordPair:
+    case OperandLayout::PinWord:
+        return machine.memory.WordRegister(instruction.second);
+    default:
+        return instruction.value;
+    }
+}
 
 // A program's write into RAM (writeram, poke); a write to the program counter's cells is
 // where the program goes on.
@@ -41,6 +67,8 @@ void WriteRamCell(Machine& machine, std::uint8_t address, std::uint8_t value);
 // Stops the CPU with a bad-command event carrying the instruction's first two bytes.
 void RaiseFault(Machine& machine, const DecodedInstruction& instruction);
 
-void SetZeroFrom(Machine& machine, std::uint16_t value);
+inline void SetZeroFrom(Machine& machine, std::uint16_t value) {
+    machine.memory.SetZero(value == 0);
+}
 
 } // namespace voklink

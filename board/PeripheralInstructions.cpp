@@ -10,11 +10,11 @@ void StoreConfig(Machine& machine, int slot, std::uint16_t value) {
 }
 
 void Enable(Machine& machine, const DecodedInstruction& instruction) {
-    machine.memory.SetRam(BoardAddress::Control, static_cast<std::uint8_t>(instruction.value));
+    machine.memory.SetRam(TargetRam::Control, static_cast<std::uint8_t>(instruction.value));
 }
 
 void Disable(Machine& machine, const DecodedInstruction&) {
-    machine.memory.SetRam(BoardAddress::Control, 0);
+    machine.memory.SetRam(TargetRam::Control, 0);
 }
 
 void NetAddress(Machine& machine, const DecodedInstruction& instruction) {

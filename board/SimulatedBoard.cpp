@@ -13,12 +13,11 @@ SimulatedBoard::SimulatedBoard() {
 
 void SimulatedBoard::Reset() {
     machine_.memory.ClearRam();
-    machine_.memory.SetStackPointer(BoardAddress::StackBottom);
+    machine_.memory.SetStackPointer(TargetRam::StackBottom);
     machine_.ports.Reset();
     machine_.events.Clear();
     machine_.peripherals = Peripherals{};
     pollOpen_ = false;
-    slicesSinceDump_ = 0;
     stepInPause_ = false;
     programTime_ = NowMicroseconds();
     if (state_ != BoardState::Unplugged)
@@ -119,7 +118,7 @@ void SimulatedBoard::DeviceClosed() {
 
 void SimulatedBoard::QueueDump() {
     QueueFullDump(machine_.memory, machine_.ports, machine_.events);
-    slicesSinceDump_ = 0;
+    lastDumpTime_ = BoardTimeMicroseconds();
 }
 
 void SimulatedBoard::QueueUnaskedReport(const BoardReport& report) {

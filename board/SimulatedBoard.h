@@ -5,6 +5,7 @@
 #include "board/BoardFaults.h"
 #include "board/Cpu.h"
 #include "board/Machine.h"
+#include "link/Protocol.h"
 
 #include <array>
 #include <cstddef>
@@ -27,26 +28,25 @@ enum class BoardState : std::uint8_t {
 
 class SimulatedBoard {
   public:
-    // Without a clock a running board executes up to this many instructions per poll.
-    static constexpr int kInstructionsPerPoll = 64;
+    // A running board executes this many instructions per second of board time, and pause
+    // and delay wait their milliseconds of that time.
+    static constexpr int kInstructionsPerSecond = 4000;
+    static constexpr std::int64_t kMicrosecondsPerInstruction = 1000000 / kInstructionsPerSecond;
+    // A running program's state is dumped once this much board time has passed since the
+    // dump before, at the end of a slice; steps, breaks, faults and stops dump at once.
+    static constexpr int kDumpIntervalMilliseconds = 100;
+    // Without a clock each poll stands for one dump interval of board time: a running board
+    // executes up to this many instructions per poll.
+    static constexpr int kInstructionsPerPoll =
+        kInstructionsPerSecond * kDumpIntervalMilliseconds / 1000;
     // A running board starts a slice only while fewer events than this wait to be read, and
-    // ends the slice once this many are waiting: the host reads at most 15 per poll.
-    static constexpr std::size_t kEventsPerPoll = 15;
-    // A running board dumps its state after a slice that leaves nothing else waiting for the
-    // host, and at the latest after this many slices, so the debugger follows a running
-    // program without starving its output.
-    static constexpr int kSlicesPerDump = 8;
-    static constexpr std::uint8_t kReadyReply = 0x81;
-    static constexpr std::uint8_t kRunAcknowledge = 0x40;
+    // ends the slice once this many are waiting: the host reads at most that many per poll.
+    static constexpr std::size_t kEventsPerPoll = voklink::kEventsPerPoll;
     // What CmdStep and CmdStop are answered with when the board is told to answer them.
-    static constexpr std::uint8_t kStepStopAcknowledge = 0x40;
+    static constexpr std::uint8_t kStepStopAcknowledge = kRunAcknowledge;
     static constexpr std::uint8_t kFirmwareVersion = 0x01;
 
     // --- time, when the board has a clock ---
-    // A running board executes this many instructions per second of its clock's time, and
-    // pause and delay wait their milliseconds of that time.
-    static constexpr int kInstructionsPerSecond = 4000;
-    static constexpr std::int64_t kMicrosecondsPerInstruction = 1000000 / kInstructionsPerSecond;
     // A poll catches up with at most this much time since the slice before; a running
     // program loses whatever time lies beyond.
     static constexpr int kLongestSliceMilliseconds = 250;
@@ -84,6 +84,9 @@ class SimulatedBoard {
     void SetClock(Clock* clock);
     // Instructions executed since the board was created.
     std::uint64_t InstructionsExecuted() const { return instructionsExecuted_; }
+    // A running board executes nothing once InstructionsExecuted reaches total: it goes on
+    // running, with nothing to do, until it is stopped (a tool's instruction budget).
+    void LimitInstructions(std::uint64_t total) { instructionLimit_ = total; }
     const Cpu& Processor() const { return cpu_; }
     // Writes bytes into ROM from address on; bytes past the ROM are ignored.
     void LoadRom(std::span<const std::uint8_t> bytes, std::uint16_t address = 0);
@@ -153,6 +156,9 @@ class SimulatedBoard {
     void ExecuteStep();
     void ExecuteSlice();
     std::int64_t NowMicroseconds() const;
+    // With a clock its time; without one, the time the instructions executed and the pauses
+    // would have taken.
+    std::int64_t BoardTimeMicroseconds() const;
     // A run (re)starts the board's time from now, or from the end of a pause still lasting.
     void StartProgramTime();
 
@@ -163,7 +169,9 @@ class SimulatedBoard {
     bool pollOpen_ = false;
     int openDevices_ = 0;
     std::uint64_t instructionsExecuted_ = 0;
-    int slicesSinceDump_ = 0;
+    std::uint64_t instructionLimit_ = UINT64_MAX;
+    std::int64_t virtualTime_ = 0;  // µs; without a clock
+    std::int64_t lastDumpTime_ = 0; // board time of the last dump
     BoardFaults faults_;
     Clock* clock_ = nullptr;
     // With a clock: the board time (µs of the clock) at which the program's next instruction

@@ -34,6 +34,11 @@ class SimulatedBoardDevice : public HidDevice {
         return {HidReadStatus::Data, length};
     }
 
+    // The only failure a simulated board has.
+    std::string ErrorText() const override {
+        return board_.IsPlugged() ? std::string{} : "the board is unplugged";
+    }
+
   private:
     SimulatedBoard& board_;
 };
@@ -43,7 +48,7 @@ class SimulatedBoardDevice : public HidDevice {
 std::vector<HidInterfaceInfo> SimulatedBoardBackend::EnumerateInterfaces() {
     if (!board_.IsPlugged())
         return {};
-    return {HidInterfaceInfo{kDevicePath, kVendorId, kProductId}};
+    return {HidInterfaceInfo{kDevicePath, kTargetVendorId, kTargetProductId}};
 }
 
 std::unique_ptr<HidDevice> SimulatedBoardBackend::Open(const std::string& path) {

@@ -1,9 +1,10 @@
 // SimulatedBoardBackend: the simulated board as an HID backend, listed and opened like the
-// real board (vendor 0x0461, product 0x0065).
+// real board, by its vendor and product ID.
 #pragma once
 
 #include "board/SimulatedBoard.h"
 #include "link/HidBackend.h"
+#include "link/Protocol.h"
 
 #include <memory>
 #include <string>
@@ -14,8 +15,6 @@ namespace voklink {
 class SimulatedBoardBackend : public HidBackend {
   public:
     static constexpr const char* kDevicePath = "simulated:voklink-board";
-    static constexpr std::uint16_t kVendorId = 0x0461;
-    static constexpr std::uint16_t kProductId = 0x0065;
 
     // The board must outlive the backend and every device it opened.
     explicit SimulatedBoardBackend(SimulatedBoard& board) : board_(board) {}

@@ -30,7 +30,6 @@ class TargetLink;
 class Debugger {
   public:
     static constexpr int kHistoryRows = 11; // row 0 the newest snapshot, row 10 never shown
-    static constexpr int kEventsPerTick = 15;
     static constexpr int kReadyReportsExamined = 34;
 
     Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock);

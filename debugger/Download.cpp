@@ -4,6 +4,7 @@
 
 #include "assembler/Assembler.h"
 #include "link/HexText.h"
+#include "link/Protocol.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -12,9 +13,6 @@
 namespace voklink {
 namespace {
 
-constexpr std::uint8_t kReadyReply = 0x81;
-constexpr std::uint8_t kOtherReadyReply = 0x82;
-constexpr std::uint8_t kStackBottom = 0xE0;
 constexpr const char* kNoTarget = "check target, check connection";
 constexpr const char* kProgressTitle = "write ROM\r\n";
 
@@ -143,12 +141,12 @@ bool Debugger::QuickDownload() {
 
 // Only the stack pointer's write is checked; the others' replies are not looked at.
 bool Debugger::PrepareStart() {
-    WriteRam(0x40, 0);
-    WriteRam(0x41, 0);
-    WriteRam(0x42, kStackBottom);
-    if (Reply(1) != kStackBottom)
+    WriteRam(TargetRam::ProgramCounterHigh, 0);
+    WriteRam(TargetRam::ProgramCounterLow, 0);
+    WriteRam(TargetRam::StackPointer, TargetRam::StackBottom);
+    if (Reply(1) != TargetRam::StackBottom)
         return false;
-    WriteRam(0x44, 0);
+    WriteRam(TargetRam::Control, 0);
     return true;
 }
 

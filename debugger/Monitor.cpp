@@ -4,25 +4,11 @@
 
 #include "assembler/Assembler.h"
 #include "link/HexText.h"
+#include "link/Protocol.h"
 #include "link/TargetLink.h"
 
 namespace voklink {
 namespace {
-
-/* Debug event: @1 event code; @2..8 data */
-constexpr std::uint8_t kEventBreak = 0x00;
-constexpr std::uint8_t kEventByteOut = 0x01;     // @2 register, @3 value
-constexpr std::uint8_t kEventWordOut = 0x02;     // @2 register, @3 low byte, @4 high byte
-constexpr std::uint8_t kEventText = 0x03;        // @2..8 characters up to the first 0
-constexpr std::uint8_t kEventBadCommand = 0x04;  // @2, @3
-constexpr std::uint8_t kEventDivideError = 0x05; // @2, @3
-constexpr std::uint8_t kEventUserDefined = 0x06; // @2, @3
-constexpr std::uint8_t kEventNet = 0x07;         // @2 from, @3 to, @4..6 data, @7 acknowledged
-constexpr std::uint8_t kEventRamBase = 0x80;     // + k: RamImage[k..k+6] = @2..8
-constexpr std::uint8_t kEventRamLast = 0xCD;
-constexpr std::uint8_t kEventPortLevels = 0x85;
-constexpr std::uint8_t kEventPortMarks = 0x86; // closes a dump
-constexpr std::uint8_t kEventStatus = 0xC0;
 
 std::string Hex2(int value) {
     return HexText(static_cast<std::int16_t>(value), 2);
@@ -51,7 +37,7 @@ void Debugger::MonitorTick() {
 }
 
 void Debugger::PollTarget() {
-    for (int handled = 0; handled < kEventsPerTick; ++handled) {
+    for (std::size_t handled = 0; handled < kEventsPerPoll; ++handled) {
         if (!HandleDebugEvent())
             return;
     }
@@ -64,27 +50,28 @@ bool Debugger::HandleDebugEvent() {
         CurrentEvent[k] = link_.ReplyBuffer()[k];
 
     const std::uint8_t code = CurrentEvent[1];
-    if ((code & 0x80) != 0) {
+    if (code >= EventRamBase) {
         // 0x85 and 0x86 lie inside the range of RAM event codes: they are decided first.
-        if (code == kEventStatus) {
+        if (code == EventStatus) {
             CopyEventData(CurrentEvent, StatusBytes, 0);
-        } else if (code == kEventPortLevels) {
+        } else if (code == EventPortLevels) {
             CopyEventData(CurrentEvent, PortLevels, 0);
-        } else if (code == kEventPortMarks) {
+        } else if (code == EventPortMarks) {
             CopyEventData(CurrentEvent, PortMarks, 0);
             PushSnapshot();
             RefreshDebugView();
-        } else if (code <= kEventRamLast) {
-            CopyEventData(CurrentEvent, RamImage, code - kEventRamBase);
+        } else if (code <= EventRamLast) {
+            CopyEventData(CurrentEvent, RamImage, code - EventRamBase);
         }
-    } else if (code == kEventBreak) {
+    } else if (code == EventBreak) {
         link_.SendCommand(CmdStep);
         RefreshDebugView();
     }
 
-    const std::string line = EventLine();
-    if (!line.empty() && window_ != nullptr)
-        window_->AddEchoLine(line);
+    if (window_ != nullptr) {
+        if (const std::string line = EventLine(); !line.empty())
+            window_->AddEchoLine(line);
+    }
     if (EventObserver) {
         std::array<std::uint8_t, 8> event{};
         for (std::size_t k = 1; k <= 8; ++k)
@@ -97,25 +84,25 @@ bool Debugger::HandleDebugEvent() {
 std::string Debugger::EventLine() const {
     const auto& e = CurrentEvent;
     switch (e[1]) {
-    case kEventBreak:
+    case EventBreak:
         return "Break";
-    case kEventByteOut:
+    case EventByteOut:
         return RegisterName(assembler_.ByteSymbols, 'B', e[2]) + ": " + FormatEventByte();
-    case kEventWordOut:
+    case EventWordOut:
         return RegisterName(assembler_.WordSymbols, 'W', e[2]) + ": " + FormatEventWord();
-    case kEventText: {
+    case EventText: {
         std::string text;
         for (std::size_t k = 2; k <= 8 && e[k] != 0; ++k)
             text += static_cast<char>(e[k]);
         return text;
     }
-    case kEventBadCommand:
+    case EventBadCommand:
         return "unknown command " + Hex2(e[2]) + Hex2(e[3]);
-    case kEventDivideError:
+    case EventDivideError:
         return "divide error " + Hex2(e[2]) + Hex2(e[3]);
-    case kEventUserDefined:
+    case EventUserDefined:
         return "user def:" + Hex2(e[2]) + Hex2(e[3]);
-    case kEventNet:
+    case EventNet:
         if (e[2] == e[3])
             return {};
         return "NET:" + Hex2(e[2]) + ">" + Hex2(e[3]) + " | " + Hex2(e[4]) + " " + Hex2(e[5]) +

@@ -3,6 +3,7 @@
 #include "debugger/Debugger.h"
 
 #include "assembler/Assembler.h"
+#include "link/Protocol.h"
 #include "link/TargetLink.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
@@ -15,9 +16,6 @@ namespace {
 
 constexpr int kInputBoxLeftTwips = 500;
 constexpr int kInputBoxTopTwips = 700;
-constexpr std::uint8_t kProgramCounterHigh = 0x40;
-constexpr std::uint8_t kProgramCounterLow = 0x41;
-constexpr std::uint8_t kFirstRegister = 0xA0;
 
 bool AllDecimalDigits(std::string_view text) {
     for (char c : text) {
@@ -117,13 +115,13 @@ void Debugger::ChangeRegister(const std::string& text) {
 
     if (isWord) {
         const auto high = static_cast<std::uint8_t>(
-            isProgramCounter ? kProgramCounterHigh : kFirstRegister + 2 * number);
+            isProgramCounter ? TargetRam::ProgramCounterHigh : TargetRam::Registers + 2 * number);
         const auto low = static_cast<std::uint8_t>(
-            isProgramCounter ? kProgramCounterLow : kFirstRegister + 2 * number + 1);
+            isProgramCounter ? TargetRam::ProgramCounterLow : TargetRam::Registers + 2 * number + 1);
         WriteRam(high, static_cast<std::uint8_t>(value / 256));
         WriteRam(low, static_cast<std::uint8_t>(value % 256));
     } else {
-        WriteRam(static_cast<std::uint8_t>(kFirstRegister + number),
+        WriteRam(static_cast<std::uint8_t>(TargetRam::Registers + number),
                  static_cast<std::uint8_t>(value));
     }
     StopProgram();

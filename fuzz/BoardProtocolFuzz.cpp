@@ -4,7 +4,7 @@
 #include "board/BoardEvents.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 #include <algorithm>
 #include <cstddef>

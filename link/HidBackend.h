@@ -43,6 +43,10 @@ public:
     // Waits up to timeoutMs for one input report and places it in buffer starting with the
     // report-ID byte (0 for the board), never writing past buffer.size().
     virtual HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) = 0;
+
+    // Why the last failed Write or Read failed, in the HID library's words; empty when it
+    // gave no reason.
+    virtual std::string ErrorText() const { return {}; }
 };
 
 class HidBackend {
@@ -61,6 +65,10 @@ public:
         (void)path;
         return HidAccess::Unknown;
     }
+
+    // Why the HID library could not be started; empty when it started (then enumeration
+    // and opening work as far as the system allows).
+    virtual std::string StartError() const { return {}; }
 };
 
 } // namespace voklink

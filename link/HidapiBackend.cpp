@@ -6,11 +6,23 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <string>
 
 #include <unistd.h>
 
 namespace voklink {
 namespace {
+
+// hidapi's error texts are wide strings; they are plain ASCII in practice, other characters
+// become '?'.
+std::string NarrowText(const wchar_t* text, const char* fallback) {
+    if (text == nullptr || *text == L'\0')
+        return fallback;
+    std::string narrow;
+    for (; *text != L'\0'; ++text)
+        narrow += (*text >= 0x20 && *text < 0x7F) ? static_cast<char>(*text) : '?';
+    return narrow;
+}
 
 // One hid_device serves for writing and reading; destroying it closes the hidraw node,
 // which also drops the input reports the kernel still holds for it.
@@ -26,7 +38,10 @@ class HidapiDevice final : public HidDevice {
 
     bool Write(std::span<const std::uint8_t> report) override {
         // report[0] is the report ID; with ID 0 the kernel sends only the bytes after it.
-        return hid_write(device_, report.data(), report.size()) >= 0;
+        if (hid_write(device_, report.data(), report.size()) >= 0)
+            return true;
+        errorText_ = NarrowText(hid_error(device_), "hid_write failed");
+        return false;
     }
 
     HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
@@ -35,8 +50,10 @@ class HidapiDevice final : public HidDevice {
         // data after a report-ID byte of 0.
         std::array<std::uint8_t, 64> data{};
         const int count = hid_read_timeout(device_, data.data(), data.size(), timeoutMs);
-        if (count < 0)
+        if (count < 0) {
+            errorText_ = NarrowText(hid_error(device_), "hid_read_timeout failed");
             return {HidReadStatus::Error, 0};
+        }
         if (count == 0)
             return {HidReadStatus::TimedOut, 0};
         if (buffer.empty())
@@ -47,14 +64,18 @@ class HidapiDevice final : public HidDevice {
         return {HidReadStatus::Data, copied + 1};
     }
 
+    std::string ErrorText() const override { return errorText_; }
+
   private:
     hid_device* device_;
+    std::string errorText_;
 };
 
 } // namespace
 
 HidapiBackend::HidapiBackend() {
-    hid_init();
+    if (hid_init() != 0)
+        startError_ = "hid_init failed: " + NarrowText(hid_error(nullptr), "no reason given");
 }
 
 std::vector<HidInterfaceInfo> HidapiBackend::EnumerateInterfaces() {

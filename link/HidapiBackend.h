@@ -3,6 +3,8 @@
 
 #include "link/HidBackend.h"
 
+#include <string>
+
 namespace voklink {
 
 // Opening a board needs read and write access to its /dev/hidrawN node (see the udev rule
@@ -15,6 +17,10 @@ class HidapiBackend final : public HidBackend {
     std::unique_ptr<HidDevice> Open(const std::string& path) override;
     // Asks the file system about the /dev/hidrawN node, as opening it would.
     HidAccess CheckAccess(const std::string& path) override;
+    std::string StartError() const override { return startError_; }
+
+  private:
+    std::string startError_;
 };
 
 } // namespace voklink

@@ -2,16 +2,34 @@
 #include "link/TargetLink.h"
 
 #include <algorithm>
-#include <vector>
+#include <iostream>
+#include <utility>
 
 namespace voklink {
+namespace {
 
-TargetLink::TargetLink(HidBackend& backend) : backend_(backend) {}
+std::string ReasonOr(std::string reason) {
+    return reason.empty() ? "no reason given" : reason;
+}
+
+} // namespace
+
+TargetLink::TargetLink(HidBackend& backend)
+    : backend_(backend), errorLog_([](const std::string& text) {
+          std::cerr << "voklink: link: " << text << '\n';
+      }) {}
 
 TargetLink::~TargetLink() = default;
 
 bool TargetLink::FindTarget() {
     CloseTarget();
+    // Without the HID library nothing is found; say why once.
+    if (!startErrorReported_) {
+        if (std::string reason = backend_.StartError(); !reason.empty()) {
+            startErrorReported_ = true;
+            ReportError(std::move(reason));
+        }
+    }
     // Only vendor and product decide; the first board that opens is taken. Other
     // interfaces (keyboards, mice) are never opened.
     for (const HidInterfaceInfo& candidate : backend_.EnumerateInterfaces()) {
@@ -50,12 +68,14 @@ void TargetLink::SendCommand(std::uint8_t b1, std::uint8_t b2, std::uint8_t b3, 
 
     /* @0 report ID 0 (the board numbers no reports); @1 command code; @2..8 arguments;
        a board declaring longer output reports gets zeros after byte 8. */
-    std::vector<std::uint8_t> report(capabilities_.OutputReportByteLength, 0);
+    outputReport_.assign(capabilities_.OutputReportByteLength, 0);
     const std::uint8_t commandBytes[] = {b1, b2, b3, b4, b5, b6, b7, b8};
-    std::copy(std::begin(commandBytes), std::end(commandBytes), report.begin() + 1);
+    std::copy(std::begin(commandBytes), std::end(commandBytes), outputReport_.begin() + 1);
 
-    // The outcome is not examined: a report that did not arrive shows as the next read failing.
-    device_->Write(report);
+    // Callers learn of a report that did not arrive by the next read failing; the reason is
+    // kept and logged here.
+    if (!device_->Write(outputReport_))
+        ReportError("write failed: " + ReasonOr(device_->ErrorText()));
 }
 
 void TargetLink::ReadReply() {
@@ -73,19 +93,27 @@ bool TargetLink::ReadInputReport(int timeoutMs) {
 
     // Read into a buffer of the declared length, so a longer report arrives whole, and keep
     // its first nine bytes.
-    std::vector<std::uint8_t> report(
-        std::max(capabilities_.InputReportByteLength, replyBuffer_.size()), 0);
-    const HidReadResult result = device_->Read(report, timeoutMs);
+    inputReport_.assign(std::max(capabilities_.InputReportByteLength, replyBuffer_.size()), 0);
+    const HidReadResult result = device_->Read(inputReport_, timeoutMs);
     if (result.status == HidReadStatus::Data) {
-        const std::size_t length = std::min({result.length, report.size(), replyBuffer_.size()});
-        std::copy_n(report.begin(), length, replyBuffer_.begin());
+        const std::size_t length =
+            std::min({result.length, inputReport_.size(), replyBuffer_.size()});
+        std::copy_n(inputReport_.begin(), length, replyBuffer_.begin());
         return true;
     }
+    if (result.status == HidReadStatus::Error)
+        ReportError("read failed: " + ReasonOr(device_->ErrorText()));
 
     // Timed out or failed (board unplugged): close the board, dropping what the system still
     // buffered for it; the next SendCommand searches again.
     CloseTarget();
     return false;
+}
+
+void TargetLink::ReportError(std::string text) {
+    lastError_ = std::move(text);
+    if (errorLog_)
+        errorLog_(lastError_);
 }
 
 void TargetLink::CloseTarget() {

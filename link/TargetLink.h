@@ -2,14 +2,16 @@
 // command reports, reads replies with time-outs, and forgets the board after a failed read.
 #pragma once
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "link/HidBackend.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -27,9 +29,9 @@ struct HidCapabilities {
 // again. While closed nothing is sent and every read reports nothing.
 class TargetLink {
   public:
-    static constexpr std::uint16_t TargetVendorId = 0x0461;
-    static constexpr std::uint16_t TargetProductId = 0x0065;
-    static constexpr std::size_t CommandReportLength = 9; // report ID + 8 command bytes
+    static constexpr std::uint16_t TargetVendorId = kTargetVendorId;
+    static constexpr std::uint16_t TargetProductId = kTargetProductId;
+    static constexpr std::size_t CommandReportLength = kCommandReportLength;
     static constexpr int ReadReplyTimeoutMs = 1000;
     static constexpr int PollReplyTimeoutMs = 100;
 
@@ -47,7 +49,8 @@ class TargetLink {
 
     // Sends one command report: b1 is the command code, b2..b8 its arguments. Searches for
     // the board first when the link is closed; sends nothing when none is found. A write that
-    // does not reach the board is not reported: the following read fails.
+    // does not reach the board shows to the caller as the following read failing; its reason
+    // goes to LastError and the error log.
     void SendCommand(std::uint8_t b1, std::uint8_t b2 = 0, std::uint8_t b3 = 0, std::uint8_t b4 = 0,
                      std::uint8_t b5 = 0, std::uint8_t b6 = 0, std::uint8_t b7 = 0,
                      std::uint8_t b8 = 0);
@@ -58,6 +61,15 @@ class TargetLink {
 
     // As ReadReply with a wait of up to 100 ms; true when a report arrived.
     bool PollReply();
+
+    // Why the last write or read failed (not a read that merely timed out), or why the HID
+    // library could not be started: "write failed: ...", "read failed: ...". Empty until
+    // something failed.
+    const std::string& LastError() const { return lastError_; }
+    // Receives each failure's text as it happens. By default the texts go to standard error,
+    // since callers show no more than a failed result.
+    using ErrorLog = std::function<void(const std::string&)>;
+    void SetErrorLog(ErrorLog log) { errorLog_ = std::move(log); }
 
     bool DeviceFound() const { return deviceFound_; }
 
@@ -73,6 +85,7 @@ class TargetLink {
   private:
     bool ReadInputReport(int timeoutMs);
     void CloseTarget();
+    void ReportError(std::string text);
 
     HidBackend& backend_;
     std::unique_ptr<HidDevice> device_; // the board, opened once for writing and reading
@@ -80,6 +93,11 @@ class TargetLink {
     std::array<std::uint8_t, 9> replyBuffer_{};
     std::string devicePathName_;
     HidCapabilities capabilities_;
+    std::vector<std::uint8_t> outputReport_; // reused by every command
+    std::vector<std::uint8_t> inputReport_;  // reused by every read
+    std::string lastError_;
+    ErrorLog errorLog_;
+    bool startErrorReported_ = false;
 };
 
 } // namespace voklink

@@ -3,7 +3,7 @@
 #include "AnalysisFixture.h"
 
 #include "analysis/AnalyseRoad.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 #include <stdexcept>
 

@@ -52,6 +52,12 @@ TEST(DisassemblerTest, EachFirstByteFamilyDecodesAsTheTableSays) {
         // not interpretable.
         {0x0100, {0x4A, 0x10}, "0100 : 4A 10        decjnz    b02,10", 2},
         {0x0100, {0xCB, 0xFE}, "0100 : CB FE        decjz     b03,FE", 2},
+        // The register takes all three low bits of b0: B4..B7 are not B0..B3.
+        {0x0100, {0x4C, 0x00}, "0100 : 4C 00        decjnz    b04,00", 2},
+        {0x0100, {0x4F, 0x7F}, "0100 : 4F 7F        decjnz    b07,7F", 2},
+        {0x0100, {0xCD, 0x80}, "0100 : CD 80        decjz     b05,80", 2},
+        {0x0100, {0xCE, 0x02}, "0100 : CE 02        decjz     b06,02", 2},
+        {0x0100, {0x48, 0x00}, "0100 : 48 00        decjnz    b00,00", 2},
         {0x0100, {0x58, 0x10}, "0100 : 58not interpretable", 2},
         {0x0100, {0xFF, 0x00}, "0100 : FFnot interpretable", 2},
         // Jumps: the target in the low bits of b0 and in b1; jc reads back as "and".

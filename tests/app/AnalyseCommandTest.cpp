@@ -2,7 +2,7 @@
 // with and without a board, each Analyse opens another, and the newest gets the output.
 #include "ApplicationFixture.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 #include <QPlainTextEdit>
 #include <QPointer>

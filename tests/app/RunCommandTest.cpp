@@ -2,7 +2,7 @@
 // window, and every way the road ends early.
 #include "ApplicationFixture.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "link/ScriptedHidBackend.h"
 
 #include <QComboBox>

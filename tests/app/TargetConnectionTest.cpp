@@ -28,7 +28,7 @@ TEST_F(TargetConnectionTest, SimulatedBoardAnswersWithoutTouchingUsb) {
     TargetConnection connection = MakeConnection(TargetKind::SimulatedBoard);
     connection.Link().SendCommand(CmdReset);
     ASSERT_TRUE(connection.Link().PollReply());
-    EXPECT_EQ(connection.Link().ReplyBuffer()[1], SimulatedBoard::kReadyReply);
+    EXPECT_EQ(connection.Link().ReplyBuffer()[1], 0x81);
     EXPECT_EQ(connection.Link().DevicePathName(), SimulatedBoardBackend::kDevicePath);
     EXPECT_TRUE(usb_->openAttempts.empty());
     EXPECT_TRUE(usb_->written.empty());

@@ -104,7 +104,9 @@ TEST_F(BoardDumpTest, RunningReportsEveryEventInOrderWithABoundedBacklog) {
         EXPECT_LE(board.PendingEvents(), 2 * SimulatedBoard::kEventsPerPoll);
     }
     EXPECT_EQ(expected + 15 * dumps, 40 * 15) << "only counts and dumps";
-    EXPECT_GE(dumps, 40 / (SimulatedBoard::kSlicesPerDump + 2)) << "a dump every few slices";
+    // A tick runs 45 instructions (11.25 ms) until 15 counts wait: a dump every ninth tick,
+    // read in the tick after it.
+    EXPECT_EQ(dumps, 4) << "a dump every 100 ms of board time";
     EXPECT_EQ(board.State(), BoardState::Running);
 }
 

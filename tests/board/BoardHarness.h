@@ -7,7 +7,7 @@
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "link/TargetLink.h"
 #include "support/AssembleOrFail.h"
 #include "support/RecordingClock.h"

@@ -41,7 +41,7 @@ TEST_F(BoardProtocolTest, ResetAnswersReadyAndClearsTheState) {
 
     link.SendCommand(CmdReset);
     ASSERT_TRUE(link.PollReply());
-    EXPECT_EQ(link.ReplyBuffer()[1], SimulatedBoard::kReadyReply);
+    EXPECT_EQ(link.ReplyBuffer()[1], 0x81);
     EXPECT_EQ(board.State(), BoardState::Halted);
     EXPECT_EQ(board.Memory().Ram(0xA3), 0);
     EXPECT_EQ(board.Memory().StackPointer(), 0xE0);
@@ -146,7 +146,7 @@ TEST_F(BoardProtocolTest, FetchAnswersEightBytesOfBoardState) {
 }
 
 TEST_F(BoardProtocolTest, RunAnswersOnceAndStepAndStopAnswerNothing) {
-    EXPECT_EQ(Exchange(CmdRun), SimulatedBoard::kRunAcknowledge);
+    EXPECT_EQ(Exchange(CmdRun), 0x40);
     EXPECT_EQ(board.State(), BoardState::Running);
 
     link.SendCommand(CmdStep);

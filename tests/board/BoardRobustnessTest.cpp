@@ -48,7 +48,7 @@ TEST(BoardRobustnessTest, MalformedReportsAndOddBuffersLeaveTheBoardAnswering) {
     }
     std::array<std::uint8_t, 9> ready{};
     ASSERT_EQ(device->Read(ready, 0).status, HidReadStatus::Data);
-    EXPECT_EQ(ready[1], SimulatedBoard::kReadyReply) << "still answering";
+    EXPECT_EQ(ready[1], 0x81) << "still answering";
 }
 
 TEST(BoardRobustnessTest, RandomCodeRunsStepsAndStopsWithoutLeavingItsMemory) {

@@ -39,7 +39,7 @@ TEST(BoardTime, EachPollExecutesWhatTheTimeSinceTheSliceBeforeAllows) {
         std::vector<std::uint64_t> executed;
     };
     const Case cases[] = {
-        {"no clock: a fixed slice per poll", false, {0, 5000, 1}, {64, 64, 64}},
+        {"no clock: a fixed slice per poll", false, {0, 5000, 1}, {400, 400, 400}},
         {"no time passed", true, {0, 0}, {0, 0}},
         {"a quarter of a millisecond each", true, {1, 1, 1}, {4, 4, 4}},
         {"ten milliseconds", true, {10}, {40}},
@@ -149,6 +149,78 @@ TEST_F(BoardTimeTest, AStopEndsALastingPauseAndARunKeepsIt) {
     link.SendCommand(CmdStop);
     harness.Tick();
     EXPECT_EQ(harness.Step().size(), kDumpEventCount) << "the stop ended the pause";
+}
+
+// A running program's state is dumped once 100 ms of board time have passed since the dump
+// before: with a clock, its time; without one, 0.25 ms per instruction plus the pauses.
+TEST(BoardDumpInterval, ARunningProgramIsDumpedEvery100MsOfBoardTime) {
+    struct Case {
+        const char* name;
+        bool clocked;
+        std::vector<std::string> program;
+        std::vector<std::int64_t> advances; // clock time before each poll
+        std::vector<int> dumpedAt;          // the polls (1, 2, ...) that brought a dump
+    };
+    const std::vector<std::string> pausing = {"loop: pause 30", "jmp loop", "END"};
+    const Case cases[] = {
+        {"clock, polled every 3 ms", true, kQuietLoop, std::vector<std::int64_t>(70, 3),
+         {34, 68}},
+        {"clock, polled every 60 ms", true, kQuietLoop, {60, 60, 60, 60}, {2, 4}},
+        {"no clock: a poll is 400 instructions, 100 ms", false, kQuietLoop, {0, 0, 0}, {1, 2, 3}},
+        {"no clock: pause 30 ends each slice after 30.5 ms", false, pausing,
+         {0, 0, 0, 0, 0, 0, 0, 0}, {4, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoardHarness harness;
+        RecordingClock clock;
+        if (c.clocked)
+            harness.board.SetClock(&clock);
+        harness.Load(c.program);
+        harness.link.SendCommand(CmdRun);
+        harness.link.ReadReply();
+        std::vector<int> dumpedAt;
+        for (std::size_t poll = 0; poll < c.advances.size(); ++poll) {
+            clock.Advance(c.advances[poll]);
+            const auto events = harness.Tick();
+            if (!events.empty() && events.back()[0] == EventPortMarks)
+                dumpedAt.push_back(static_cast<int>(poll + 1));
+        }
+        EXPECT_EQ(dumpedAt, c.dumpedAt);
+    }
+}
+
+TEST(BoardDumpInterval, StepsAndStopsStillDumpAtOnce) {
+    BoardHarness harness;
+    RecordingClock clock;
+    harness.board.SetClock(&clock);
+    harness.Load(kQuietLoop);
+    harness.link.SendCommand(CmdRun);
+    harness.link.ReadReply();
+    clock.Advance(3);
+    EXPECT_TRUE(harness.Tick().empty()) << "3 ms: no dump yet";
+    harness.link.SendCommand(CmdStop);
+    EXPECT_EQ(harness.Tick().size(), kDumpEventCount);
+    EXPECT_EQ(harness.Step().size(), kDumpEventCount);
+}
+
+// A tool's instruction budget: the board runs up to it exactly and then executes nothing,
+// still running, until it is stopped.
+TEST(BoardInstructionLimit, ARunningBoardStopsExecutingAtTheLimit) {
+    for (const std::uint64_t limit : {1u, 65u, 400u, 401u}) {
+        SCOPED_TRACE(limit);
+        BoardHarness harness;
+        harness.Load(kQuietLoop);
+        harness.board.LimitInstructions(limit);
+        harness.link.SendCommand(CmdRun);
+        harness.link.ReadReply();
+        for (int poll = 0; poll < 3; ++poll)
+            harness.Tick();
+        EXPECT_EQ(harness.board.InstructionsExecuted(), limit);
+        EXPECT_EQ(harness.board.State(), BoardState::Running);
+        // inc W1 counts every other instruction.
+        EXPECT_EQ(harness.board.Memory().WordRegister(1), (limit + 1) / 2);
+    }
 }
 
 } // namespace

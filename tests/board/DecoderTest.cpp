@@ -6,6 +6,14 @@
 namespace voklink::testing {
 namespace {
 
+// The decoder as the CPU calls it: the four ROM bytes from address on.
+DecodedInstruction DecodeAt(const Cpu& cpu, const BoardMemory& memory, std::uint16_t address) {
+    std::array<std::uint8_t, 4> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = memory.CodeByte(static_cast<std::uint16_t>(address + i));
+    return cpu.Decoder().Decode(bytes, address);
+}
+
 struct DecodeCase {
     const char* line;
     const char* mnemonic;
@@ -52,6 +60,8 @@ const DecodeCase kCases[] = {
     {"decjnz B1, LOOP", "decjnz", OperandLayout::RelativeJump, 1, 0, 0x10},
     {"decjnz B31, LOOP", "decjnz", OperandLayout::RelativeJump, 31, 0, 0x10},
     {"decjz B9, LOOP", "decjz", OperandLayout::RelativeJump, 9, 0, 0x10},
+    {"decjz B6, LOOP", "decjz", OperandLayout::RelativeJump, 6, 0, 0x10},
+    {"decjnz B4, LOOP", "decjnz", OperandLayout::RelativeJump, 4, 0, 0x10},
     {"ret", "ret", OperandLayout::None, 0, 0, 0},
     {"SC", "SC", OperandLayout::None, 0, 0, 0},
     {"cz", "cz", OperandLayout::None, 0, 0, 0},
@@ -64,7 +74,7 @@ TEST(DecoderTest, ReadsWhatTheAssemblerWrites) {
         harness.Assemble(SourceFromLines({"ORG 0x10", std::string("LOOP: ") + entry.line, "END"}));
         SimulatedBoard& board = harness.board;
         board.LoadRom(std::span(harness.assembler.CodeImage).first(0x20));
-        const DecodedInstruction decoded = cpu.Decoder().Decode(board.Memory(), 0x10);
+        const DecodedInstruction decoded = DecodeAt(cpu, board.Memory(), 0x10);
         ASSERT_GE(decoded.slot, 0) << entry.line;
         EXPECT_EQ(InstructionRows()[decoded.slot].mnemonic, entry.mnemonic) << entry.line;
         EXPECT_EQ(decoded.layout, entry.layout) << entry.line;
@@ -87,7 +97,7 @@ TEST(DecoderTest, BytesOfNoInstructionDecodeToNothing) {
         BoardMemory memory;
         for (std::size_t i = 0; i < bytes.size(); ++i)
             memory.SetRom(static_cast<std::uint16_t>(i), bytes[i]);
-        const DecodedInstruction decoded = cpu.Decoder().Decode(memory, 0);
+        const DecodedInstruction decoded = DecodeAt(cpu, memory, 0);
         EXPECT_EQ(decoded.slot, -1) << int{bytes[0]} << " " << int{bytes.size() > 1 ? bytes[1] : 0};
         EXPECT_EQ(decoded.length, 1);
     }

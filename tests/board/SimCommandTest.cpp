@@ -5,7 +5,7 @@
 #include "ReportRewriter.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "support/PrivateDirectory.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +74,12 @@ TEST(SimCommandTest, TheExamplesPrintTheirOutputAndStopAtTheirBreak) {
         {{"--dumps", Example("hello.vok")},
          "Hello\nfrom Vo\nklink\nBreak\ndump PC 0005  SP E0  C 0  Z 0\n",
          "voklink-sim: halted at 0005 after 3 instructions\n"},
+        // Each pause 500 ends a slice with a dump; the tenth instruction, a toggle, ends the
+        // third slice early, and the stop dumps at the inc after it.
         {{"-n", "10", "--dumps", Example("blink.vok")},
          "dump PC 000A  SP E0  C 0  Z 0\ndump PC 000A  SP E0  C 0  Z 0\n"
-         "dump PC 000A  SP E0  C 0  Z 0\ndump PC 000A  SP E0  C 0  Z 0\n",
-         "voklink-sim: halted at 000A after 12 instructions (instruction limit reached)\n"},
+         "dump PC 0004  SP E0  C 0  Z 0\n",
+         "voklink-sim: halted at 0004 after 10 instructions (instruction limit reached)\n"},
     };
     for (const Case& c : cases) {
         const SimRun run = RunSim(c.args);
@@ -137,7 +139,7 @@ TEST(SimCommandTest, ControlCharactersInATextArePrintedEscaped) {
 }
 
 // A fault that stops the program before the budget does makes exit status 3, with or without
-// -n; a budget that stops the program first leaves the fault unreached.
+// -n; a budget that stops the program first leaves the fault unreached, to the instruction.
 TEST(SimCommandTest, AFaultExitsWithItsOwnStatusWhenItCameBeforeTheLimit) {
     TemporarySource fault("mov B1, 1\r\ndb 0x28, 0x05\r\nEND\r\n", "fault");
     TemporarySource late("loop: inc W2\r\ncmp W2, 2000\r\njnz loop\r\ndb 0x28, 0x05\r\nEND\r\n",
@@ -152,14 +154,18 @@ TEST(SimCommandTest, AFaultExitsWithItsOwnStatusWhenItCameBeforeTheLimit) {
     const Case cases[] = {
         {{fault.Path()}, kSimProgramFault, "unknown command 2805\n",
          "voklink-sim: halted at 0003 after 2 instructions\n"},
-        {{"-n", "1", fault.Path()}, kSimProgramFault, "unknown command 2805\n",
+        // The fault is the second instruction: a budget of two reaches it, one does not.
+        {{"-n", "2", fault.Path()}, kSimProgramFault, "unknown command 2805\n",
          "voklink-sim: halted at 0003 after 2 instructions\n"},
-        // 6000 instructions in the loop, then the fault, in the slice that also spends the
-        // budget: the fault stopped the program.
-        {{"-n", "6000", late.Path()}, kSimProgramFault, "unknown command 2805\n",
+        {{"-n", "1", fault.Path()}, kSimSuccess, "",
+         "voklink-sim: halted at 0003 after 1 instructions (instruction limit reached)\n"},
+        // 6000 instructions in the loop, then the fault as the 6001st.
+        {{"-n", "6001", late.Path()}, kSimProgramFault, "unknown command 2805\n",
          "voklink-sim: halted at 0008 after 6001 instructions\n"},
+        {{"-n", "6000", late.Path()}, kSimSuccess, "",
+         "voklink-sim: halted at 0008 after 6000 instructions (instruction limit reached)\n"},
         {{"-n", "5000", late.Path()}, kSimSuccess, "",
-         "voklink-sim: halted at 0002 after 5056 instructions (instruction limit reached)\n"},
+         "voklink-sim: halted at 0006 after 5000 instructions (instruction limit reached)\n"},
         {{"--dumps", stack.Path()}, kSimProgramFault,
          "unknown command C000\ndump PC 0000  SP F0  C 0  Z 0\n",
          "voklink-sim: halted at 0000 after 9 instructions\n"},

@@ -2,7 +2,7 @@
 // scripted one that answers exactly as told.
 #include "DebuggerFixture.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 namespace voklink::testing {
 namespace {

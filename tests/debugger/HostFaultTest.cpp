@@ -3,7 +3,7 @@
 // replies, a board pulled out during the download, and reads that wait out their time-out.
 #include "DebuggerFixture.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 #include <functional>
 

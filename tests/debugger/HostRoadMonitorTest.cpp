@@ -192,8 +192,8 @@ TEST_F(HostRoadMonitorTest, AFaultStopsTheProgramWithItsBytesAndADump) {
     }
 }
 
-// A running program: a quiet one dumps at every poll, a busy one at least every few, and
-// none of its own events is lost.
+// A running program: one that pauses 500 ms dumps at every poll, a busy one every 100 ms of
+// board time, and none of its own events is lost.
 TEST_F(HostRoadMonitorTest, ARunningProgramIsShownAsItRuns) {
     LoadText(ReadExample("blink.vok"));
     debugger.RunProgram();
@@ -212,7 +212,8 @@ TEST_F(HostRoadMonitorTest, ARunningProgramIsShownAsItRuns) {
     debugger.RunProgram();
     for (int tick = 0; tick < 64; ++tick)
         EXPECT_EQ(Tick(), 15) << "every tick is filled";
-    EXPECT_GE(Snapshots(), 64u / (SimulatedBoard::kSlicesPerDump + 2));
+    // 45 instructions (11.25 ms) a tick: a dump after every ninth, read in the tick after it.
+    EXPECT_EQ(Snapshots(), 6u) << "a dump every 100 ms of board time";
     ASSERT_GT(window.echoLines.size(), 64u * 15 / 2);
     for (std::size_t count = 0; count < window.echoLines.size(); ++count) {
         char expected[16];

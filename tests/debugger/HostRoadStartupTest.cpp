@@ -3,7 +3,7 @@
 // fills the ROM.
 #include "DebuggerFixture.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 namespace voklink::testing {
 namespace {

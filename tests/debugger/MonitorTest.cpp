@@ -2,7 +2,7 @@
 // and output lines into the echo box.
 #include "DebuggerFixture.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 namespace voklink::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include "DebuggerFixture.h"
 
 #include "debugger/RunRoad.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "link/NoBoardDiagnosis.h"
 
 #include <fstream>

@@ -2,7 +2,7 @@
 // register or the program counter.
 #include "DebuggerFixture.h"
 
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 
 namespace voklink::testing {
 namespace {

@@ -55,6 +55,8 @@ class ScriptedHidBackend final : public HidBackend {
     std::vector<std::string> openAttempts; // every Open, successful or not
     int enumerations = 0;
     int openDevices = 0;
+    std::string errorText;  // what a device tells about a failed write or read
+    std::string startError; // what the backend tells about its start
 
     static constexpr std::uint16_t BoardVendor = 0x0461;
     static constexpr std::uint16_t BoardProduct = 0x0065;
@@ -99,6 +101,8 @@ class ScriptedHidBackend final : public HidBackend {
         return HidAccess::Unknown;
     }
 
+    std::string StartError() const override { return startError; }
+
   private:
     class Device final : public HidDevice {
       public:
@@ -133,6 +137,8 @@ class ScriptedHidBackend final : public HidBackend {
             std::copy_n(answer.report.begin(), length, buffer.begin());
             return {HidReadStatus::Data, length};
         }
+
+        std::string ErrorText() const override { return backend_.errorText; }
 
       private:
         ScriptedHidBackend& backend_;

@@ -4,7 +4,7 @@
 
 #include "CommandLineDialogs.h"
 #include "SimCommand.h"
-#include "TerminalWindow.h"
+#include "TerminalText.h"
 #include "board/BoardEvents.h"
 #include "board/SimulatedBoard.h"
 #include "debugger/Debugger.h"
@@ -77,9 +77,11 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
     // The debugger's message boxes, as "voklink-sim: text".
     CommandLineDialogs dialogs(kProgram, errors, [] { return 0; });
     VirtualClock clock;
-    TerminalWindow window(output);
+    // No window: the terminal shows only the output lines, which the observer below prints,
+    // so the debugger builds no display texts.
     Debugger debugger(link, assembler, dialogs, clock);
-    debugger.AttachWindow(&window);
+    // The budget is exact: the board executes nothing past it until the stop arrives.
+    board.LimitInstructions(settings.instructionBudget);
 
     // The Run command's road.
     if (!debugger.ResetTarget()) {
@@ -99,6 +101,8 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
     ProgramWatch watch;
     debugger.EventObserver = [&](const std::array<std::uint8_t, 8>& event) {
         ++watch.events;
+        if (const std::string line = debugger.EventLine(); !line.empty())
+            output << TerminalText(line) << "\n";
         if (event[0] == EventBreak) // the debugger has answered it with a step
             watch.breakSeen = true;
         else if (event[0] == EventBadCommand)

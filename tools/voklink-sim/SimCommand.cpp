@@ -72,7 +72,7 @@ std::string SimUsage() {
            "  assembles FILE.vok, downloads it to the simulated board, runs it and prints\n"
            "  its debug output, one line an event, in the order they arrive (control\n"
            "  characters in a text as \\xHH, a backslash as \\\\)\n"
-           "  -n COUNT   stop after about COUNT instructions (default 100000)\n"
+           "  -n COUNT   stop after COUNT instructions (default 100000)\n"
            "  --dec, --bin  register output in decimal or base 2 (default hexadecimal)\n"
            "  --dumps    also a line for each state dump (while running, at breaks and stops)\n" +
            RomCommandUsage() +
