@@ -1,7 +1,7 @@
 // LinkWatch: the board's connection as searches and reads show it, and the closed way.
 #include "link/LinkWatch.h"
 
-#include "link/TargetLink.h"
+#include "link/Protocol.h"
 
 #include <chrono>
 #include <cstdio>
@@ -83,8 +83,8 @@ std::vector<HidInterfaceInfo> LinkWatch::EnumerateInterfaces() {
     std::vector<HidInterfaceInfo> interfaces = inner_.EnumerateInterfaces();
     bool boardListed = false;
     for (const HidInterfaceInfo& candidate : interfaces)
-        boardListed = boardListed || (candidate.vendorId == TargetLink::TargetVendorId &&
-                                      candidate.productId == TargetLink::TargetProductId);
+        boardListed = boardListed || (candidate.vendorId == kTargetVendorId &&
+                                      candidate.productId == kTargetProductId);
     if (!boardListed)
         SearchFailed();
     return interfaces;

@@ -7,7 +7,7 @@
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/window/deb.h"
 #include "editor/SourceEdit.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "link/LinkWatch.h"
 #include "link/TargetLink.h"
 #include "support/CommandRecorder.h"

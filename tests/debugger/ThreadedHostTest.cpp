@@ -9,7 +9,7 @@
 #include "debugger/BoardThread.h"
 #include "debugger/DebuggerWindowProxy.h"
 #include "debugger/RunRoad.h"
-#include "link/CommandCodes.h"
+#include "link/Protocol.h"
 #include "link/LinkWatch.h"
 #include "platform/DialogsProxy.h"
 #include "platform/UiBridge.h"
