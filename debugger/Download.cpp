@@ -2,7 +2,7 @@
 // blocks or byte by byte with read-back, and the start at address 0.
 #include "debugger/Debugger.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
@@ -29,7 +29,8 @@ std::string Hex4(int value) {
 } // namespace
 
 Debugger::Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock)
-    : link_(link), assembler_(assembler), dialogs_(dialogs), clock_(clock) {}
+    : link_(link), assembler_(assembler), dialogs_(dialogs), clock_(clock),
+      program_(std::make_shared<const AssemblyResult>()) {}
 
 std::uint8_t Debugger::Reply(int k) const {
     return link_.ReplyBuffer()[static_cast<std::size_t>(k)];
@@ -38,9 +39,9 @@ std::uint8_t Debugger::Reply(int k) const {
 // An ORG after the last code byte can leave LocationCounter past the image; what lies
 // beyond the image's cells is sent as 0.
 std::uint8_t Debugger::ImageCell(std::int32_t address) const {
-    if (address < 0 || address >= Assembler::kImageCells)
+    if (address < 0 || address >= AssemblyResult::kImageCells)
         return 0;
-    return assembler_.CodeImage[static_cast<std::size_t>(address)];
+    return program_->CodeImage[static_cast<std::size_t>(address)];
 }
 
 void Debugger::ShowMessage(const std::string& text) {
@@ -93,13 +94,15 @@ bool Debugger::ResetTarget() {
     return ready;
 }
 
-bool Debugger::DownloadCode() {
+bool Debugger::DownloadCode(std::shared_ptr<const AssemblyResult> program) {
+    // From here on the board's ROM holds this program, whatever befalls the download.
+    program_ = program ? std::move(program) : std::make_shared<const AssemblyResult>();
     if (window_ != nullptr)
         window_->SetListingText(kProgressTitle);
     if (QuickDownload())
         return true;
 
-    for (std::int32_t a = 0; a <= assembler_.LocationCounter; ++a) {
+    for (std::int32_t a = 0; a <= program_->LocationCounter; ++a) {
         const auto low = static_cast<std::uint8_t>(a % 256);
         const auto high = static_cast<std::uint8_t>(a / 256);
         const std::uint8_t cell = ImageCell(a);
@@ -123,7 +126,7 @@ bool Debugger::DownloadCode() {
 bool Debugger::QuickDownload() {
     if (window_ != nullptr)
         window_->SetListingText(kProgressTitle);
-    for (std::int32_t a = 0; a <= assembler_.LocationCounter; a += 4) {
+    for (std::int32_t a = 0; a <= program_->LocationCounter; a += 4) {
         /* @1 address low; @2 address high; @3..7 image bytes a..a+4 (the fifth is not in the
            check byte) */
         link_.SendCommand(CmdWriteRomQuick, static_cast<std::uint8_t>(a % 256),
@@ -149,7 +152,21 @@ bool Debugger::PrepareStart() {
     if (Reply(1) != kStackBottom)
         return false;
     WriteRam(0x44, 0);
+    ShowPreparedBoard();
     return true;
+}
+
+// The earlier program's history would show as the new program's: the board has just been
+// reset (RAM cleared, pins low) and set to start at address 0.
+void Debugger::ShowPreparedBoard() {
+    StatusBytes = {};
+    StatusBytes[2] = kStackBottom;
+    RamImage = {};
+    PortLevels = {};
+    PortMarks = {};
+    for (int row = 0; row < kHistoryRows; ++row)
+        PushSnapshot();
+    ListingTop = 0;
 }
 
 } // namespace voklink

@@ -5,6 +5,7 @@
 #include "CommandLineDialogs.h"
 #include "SimCommand.h"
 #include "TerminalWindow.h"
+#include "assembler/Assembler.h"
 #include "board/BoardEvents.h"
 #include "board/SimulatedBoard.h"
 #include "debugger/Debugger.h"
@@ -71,13 +72,15 @@ std::string DumpLine(const std::array<std::uint8_t, 8>& status) {
 
 } // namespace
 
-int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, SimulatedBoard& board,
+int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSettings& settings,
+               SimulatedBoard& board,
                HidBackend& backend, std::ostream& output, std::ostream& errors) {
     TargetLink link(backend);
     // The debugger's message boxes, as "voklink-sim: text".
     CommandLineDialogs dialogs(kProgram, errors, [] { return 0; });
     VirtualClock clock;
     TerminalWindow window(output);
+    Assembler assembler(dialogs);
     Debugger debugger(link, assembler, dialogs, clock);
     debugger.AttachWindow(&window);
 
@@ -86,7 +89,7 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
         errors << kProgram << ": the board did not report ready\n";
         return kSimFailed;
     }
-    if (!debugger.DownloadCode())
+    if (!debugger.DownloadCode(std::move(program)))
         return kSimFailed;
     if (!debugger.PrepareStart()) {
         dialogs.ShowMessage("USB kommunikations error", {}, MessageButtons::Ok, false);
