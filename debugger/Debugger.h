@@ -54,6 +54,9 @@ class Debugger {
     // from. An empty program before the first download.
     const AssemblyResult& Program() const { return *program_; }
     std::shared_ptr<const AssemblyResult> KeptProgram() const { return program_; }
+    // Takes a program as the one on the board without sending it (nullptr: an empty one):
+    // for a window that shows a board loaded earlier.
+    void KeepProgram(std::shared_ptr<const AssemblyResult> program);
 
     // Lines that follow "check target, check connection" in the same box, after an empty
     // line: why no board answered, in UTF-8. Unset or "": the message stands alone.

@@ -94,9 +94,13 @@ bool Debugger::ResetTarget() {
     return ready;
 }
 
+void Debugger::KeepProgram(std::shared_ptr<const AssemblyResult> program) {
+    program_ = program ? std::move(program) : std::make_shared<const AssemblyResult>();
+}
+
 bool Debugger::DownloadCode(std::shared_ptr<const AssemblyResult> program) {
     // From here on the board's ROM holds this program, whatever befalls the download.
-    program_ = program ? std::move(program) : std::make_shared<const AssemblyResult>();
+    KeepProgram(std::move(program));
     if (window_ != nullptr)
         window_->SetListingText(kProgressTitle);
     if (QuickDownload())
