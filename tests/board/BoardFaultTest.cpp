@@ -39,12 +39,12 @@ TEST_F(BoardFaultTest, AWrongCheckByteFailsThatBlockOnceAndStoresNothing) {
 TEST_F(BoardFaultTest, TheByteWiseFallbackWritesAroundACorruptBlock) {
     harness.Assemble(SourceFromLines({"mov W1, 0x1234", "break", "END"}));
     board.CorruptQuickBlock(0);
-    EXPECT_TRUE(harness.debugger.DownloadCode());
+    EXPECT_TRUE(harness.debugger.DownloadCode(harness.program));
     // mov W1, 0x1234 is 20 01 12 34: check byte 07, inverted F8.
     EXPECT_EQ(harness.dialogs.Texts(),
               (std::vector<std::string>{"quick communikations error 0000:20 <> F8"}));
-    const auto& image = harness.assembler.CodeImage;
-    for (int a = 0; a <= harness.assembler.LocationCounter; ++a)
+    const auto& image = harness.program->CodeImage;
+    for (int a = 0; a <= harness.program->LocationCounter; ++a)
         EXPECT_EQ(board.Memory().Rom(static_cast<std::uint16_t>(a)), image[a]) << a;
 }
 
