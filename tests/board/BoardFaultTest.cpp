@@ -26,6 +26,7 @@ TEST_F(BoardFaultTest, ALostReplyLeavesZerosAndTheLinkRecovers) {
 
 TEST_F(BoardFaultTest, AWrongCheckByteFailsThatBlockOnceAndStoresNothing) {
     harness.Assemble(SourceFromLines({"mov B1, 1", "mov B2, 2", "mov B3, 3", "END"}));
+    harness.debugger.KeepProgram(harness.program); // the quick blocks send the kept program
     board.CorruptQuickBlock(4);
     EXPECT_FALSE(harness.debugger.QuickDownload());
     EXPECT_EQ(board.Memory().Rom(0), 0x00);
