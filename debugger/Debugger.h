@@ -87,8 +87,8 @@ class Debugger {
     // Keeps the program (nullptr: an empty one) and writes its image into the board's ROM.
     bool DownloadCode(std::shared_ptr<const AssemblyResult> program);
     bool QuickDownload();
-    // On success the host's copy of the board's state is that of the prepared board: program
-    // counter 0 in every history row, stack pointer 0xE0, registers, flags and ports 0 (the
+    // On success the host's copy of the board's state is that of the prepared board as before
+    // any event: program counter 0 in every history row, registers, flags and ports 0 (the
     // reset cleared them), the listing back at its top.
     bool PrepareStart();
 

@@ -161,10 +161,11 @@ bool Debugger::PrepareStart() {
 }
 
 // The earlier program's history would show as the new program's: the board has just been
-// reset (RAM cleared, pins low) and set to start at address 0.
+// reset (RAM cleared, pins low) and set to start at address 0. The state goes back to the one
+// before any event, as at the first Run: program counter 0, everything else 0 until the board
+// dumps its state (the stack pointer too, so the stack shows no marker yet).
 void Debugger::ShowPreparedBoard() {
     StatusBytes = {};
-    StatusBytes[2] = kStackBottom;
     RamImage = {};
     PortLevels = {};
     PortMarks = {};
