@@ -16,12 +16,12 @@ Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dial
       analysis_(link, assembler_, debugger_, dialogs, clock),
       editor_(dialogs, std::move(applicationDirectory)), runRoad_(assembler_, debugger_, dialogs),
       analyseRoad_(assembler_, debugger_, analysis_) {
-    // The listing is cut from the editor's text as it is now, with the last assembly's lines.
-    debugger_.SourceTextProvider = [this] { return editor_.SourceText(); };
     debugger_.NoTargetDiagnosis = [&interfaces] { return DiagnoseMissingBoard(interfaces); };
     runRoad_.SelectFailingLine = [this](LineSelection line) {
         editor_.SelectSourceRange(line.start, line.length);
     };
+    // Run refuses a character that the assembly would turn into "?", as Save does.
+    runRoad_.RefuseSource = [this] { return editor_.RefuseUnstorableCharacter(); };
     runRoad_.ShowProgress = [this](const std::string& text) { editor_.ShowStatus(FromCore(text)); };
     editor_.AddToolbarCommand("Analyse", editor_.imlToolbarIcons.value("Analyse"),
                               [this] { AnalyseMemory(); });

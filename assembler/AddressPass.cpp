@@ -42,7 +42,7 @@ bool Assembler::prep_pc() {
         if (takesRoom) {
             if (!FindMnemonic(upper))
                 return Fail("Unknown command -> " + upper);
-            switch (InstructionTable[MnemonicIndex].type) {
+            switch (static_cast<OperandType::Kind>(InstructionTable[MnemonicIndex].type)) {
             case OperandType::RegisterOrValue: {
                 const std::string first = NextOperand(line);
                 const std::string second = NextOperand(line);

@@ -59,7 +59,7 @@ bool Assembler::prep_code() {
 
 bool Assembler::EncodeLine(const std::string& line) {
     const InstructionEntry entry = InstructionTable[MnemonicIndex];
-    const std::int16_t type = entry.type;
+    const auto type = static_cast<OperandType::Kind>(entry.type);
 
     if (type == OperandType::RegisterOrValue) {
         const std::string first = NextOperand(line);

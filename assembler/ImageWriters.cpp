@@ -1,7 +1,7 @@
 // ImageWriters: the assembled code image as Intel HEX, raw bytes, a hex dump or a listing.
 #include "assembler/ImageWriters.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 
 #include <algorithm>
@@ -55,20 +55,20 @@ bool OpensWithLabel(const std::string& line) {
     return !word.empty() && word.back() == ':';
 }
 
-void AppendSymbols(std::string& text, const Assembler& assembler) {
+void AppendSymbols(std::string& text, const AssemblyResult& assembler) {
     text += "\nRegisters\n";
-    for (int n = 0; n < Assembler::kRegisterSlots - 1; ++n) {
+    for (int n = 0; n < AssemblyResult::kRegisterSlots - 1; ++n) {
         if (!assembler.ByteSymbols[n].empty())
             text +=
                 "  " + PaddedRight("B" + std::to_string(n), 5) + assembler.ByteSymbols[n] + "\n";
     }
-    for (int n = 0; n < Assembler::kRegisterSlots - 1; ++n) {
+    for (int n = 0; n < AssemblyResult::kRegisterSlots - 1; ++n) {
         if (!assembler.WordSymbols[n].empty())
             text +=
                 "  " + PaddedRight("W" + std::to_string(n), 5) + assembler.WordSymbols[n] + "\n";
     }
     text += "Pins\n";
-    for (int n = 0; n < Assembler::kRegisterSlots - 1; ++n) {
+    for (int n = 0; n < AssemblyResult::kRegisterSlots - 1; ++n) {
         if (!assembler.PinNames[n].empty())
             text += "  " + PaddedRight(std::to_string(n), 5) + assembler.PinNames[n] + "\n";
     }
@@ -89,7 +89,7 @@ void AppendSymbols(std::string& text, const Assembler& assembler) {
 
 } // namespace
 
-std::vector<std::uint8_t> AssembledImage(const Assembler& assembler) {
+std::vector<std::uint8_t> AssembledImage(const AssemblyResult& assembler) {
     const auto length = static_cast<std::size_t>(std::max(assembler.LocationCounter, 0));
     std::vector<std::uint8_t> image(length, 0);
     std::copy_n(assembler.CodeImage.begin(), std::min(length, assembler.CodeImage.size()),
@@ -125,12 +125,12 @@ std::string HexDumpText(const std::vector<std::uint8_t>& image) {
     return text;
 }
 
-std::string ListingText(const Assembler& assembler) {
+std::string ListingText(const AssemblyResult& assembler) {
     std::string text;
     const auto lines = SourceLines(assembler.SourceText);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        const bool assembled = number <= assembler.LineCount && number <= Assembler::kMaxLines;
+        const bool assembled = number <= assembler.LineCount && number <= AssemblyResult::kMaxLines;
         std::string address;
         std::vector<std::string> rows; // the line's bytes, kBytesPerListingRow a row
         if (assembled) {
@@ -139,7 +139,7 @@ std::string ListingText(const Assembler& assembler) {
                 const std::int32_t at = code.address + k;
                 if (k % kBytesPerListingRow == 0)
                     rows.push_back(Hex4(at) + " ");
-                const bool inImage = at >= 0 && at < Assembler::kImageCells;
+                const bool inImage = at >= 0 && at < AssemblyResult::kImageCells;
                 rows.back() += " " + Hex2(inImage ? assembler.CodeImage[at] : 0);
             }
             if (rows.empty() && OpensWithLabel(lines[i]))

@@ -8,12 +8,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace voklink {
 
 class Assembler;
+struct AssemblyResult;
 class Clock;
 class Dialogs;
 class TargetLink;
@@ -21,12 +23,15 @@ class TargetLink;
 // How to call it (the Run command, voklink-sim):
 //
 //     debugger.AttachWindow(&window);       // the window created last gets the texts
-//     if (debugger.ResetTarget() && debugger.DownloadCode() && debugger.PrepareStart()) ...
+//     if (debugger.ResetTarget() && debugger.DownloadCode(assembler.Assemble(text)) &&
+//         debugger.PrepareStart()) ...
 //     debugger.NumberBase = 1; debugger.RefreshDebugView();
 //     debugger.RunProgram();                // then MonitorTick() at every tick of T1
 //
 // Without a window the progress texts are dropped and nothing is drawn; the exchanges with
-// the board happen all the same.
+// the board happen all the same. The debugger keeps the program it downloaded: the listing,
+// the symbol view, the chooser, the output lines' names and the register change read that
+// program and its text, whatever the assembler or the editor hold meanwhile.
 class Debugger {
   public:
     static constexpr int kHistoryRows = 11; // row 0 the newest snapshot, row 10 never shown
@@ -44,9 +49,13 @@ class Debugger {
     }
     DebuggerWindow* Window() const { return window_; }
 
-    // The text the listing is cut from; by default the assembler's SourceText. The Run
-    // command points it at the editor's current text.
-    std::function<std::string()> SourceTextProvider;
+    // The program on the board: what the last DownloadCode sent, with the text it was cut
+    // from. An empty program before the first download.
+    const AssemblyResult& Program() const { return *program_; }
+    std::shared_ptr<const AssemblyResult> KeptProgram() const { return program_; }
+    // Takes a program as the one on the board without sending it (nullptr: an empty one):
+    // for a window that shows a board loaded earlier.
+    void KeepProgram(std::shared_ptr<const AssemblyResult> program);
 
     // Lines that follow "check target, check connection" in the same box, after an empty
     // line: why no board answered, in UTF-8. Unset or "": the message stands alone.
@@ -74,8 +83,12 @@ class Debugger {
 
     // --- Connection and download (Download.cpp) --------------------------------------------
     bool ResetTarget();
-    bool DownloadCode();
+    // Keeps the program (nullptr: an empty one) and writes its image into the board's ROM.
+    bool DownloadCode(std::shared_ptr<const AssemblyResult> program);
     bool QuickDownload();
+    // On success the host's copy of the board's state is that of the prepared board as before
+    // any event: program counter 0 in every history row, registers, flags and ports 0 (the
+    // reset cleared them), the listing back at its top.
     bool PrepareStart();
 
     // --- Displays (DebugView.cpp, RegisterViews.cpp) ---------------------------------------
@@ -123,13 +136,14 @@ class Debugger {
     void WriteRam(std::uint8_t address, std::uint8_t value);
     void ShowMessage(const std::string& text);
     void ShowNoTarget();
-    std::string CurrentSourceText() const;
+    void ShowPreparedBoard();
 
     TargetLink& link_;
     Assembler& assembler_;
     Dialogs& dialogs_;
     Clock& clock_;
     DebuggerWindow* window_ = nullptr;
+    std::shared_ptr<const AssemblyResult> program_;
 };
 
 } // namespace voklink

@@ -2,7 +2,7 @@
 // state, output lines into the echo box.
 #include "debugger/Debugger.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
@@ -15,7 +15,7 @@ std::string Hex2(int value) {
 }
 
 // The symbol name, or the letter, a blank and the number in decimal.
-std::string RegisterName(const std::array<std::string, Assembler::kRegisterSlots>& names,
+std::string RegisterName(const std::array<std::string, AssemblyResult::kRegisterSlots>& names,
                          char letter, std::uint8_t number) {
     if (number < names.size() && !names[number].empty())
         return names[number];
@@ -87,9 +87,9 @@ std::string Debugger::EventLine() const {
     case EventBreak:
         return "Break";
     case EventByteOut:
-        return RegisterName(assembler_.ByteSymbols, 'B', e[2]) + ": " + FormatEventByte();
+        return RegisterName(program_->ByteSymbols, 'B', e[2]) + ": " + FormatEventByte();
     case EventWordOut:
-        return RegisterName(assembler_.WordSymbols, 'W', e[2]) + ": " + FormatEventWord();
+        return RegisterName(program_->WordSymbols, 'W', e[2]) + ": " + FormatEventWord();
     case EventText: {
         std::string text;
         for (std::size_t k = 2; k <= 8 && e[k] != 0; ++k)

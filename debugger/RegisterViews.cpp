@@ -2,7 +2,7 @@
 // their column headers.
 #include "debugger/Debugger.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 
 namespace voklink {
@@ -115,7 +115,7 @@ std::string Debugger::BuildSymbolView() const {
         text += Hex2(StatusHistory[0][c]) + Hex2(StatusHistory[1][c]) + "  ";
     text += "\r\n";
     for (std::size_t n = 0; n < 32; ++n) {
-        const std::string& name = assembler_.WordSymbols[n];
+        const std::string& name = program_->WordSymbols[n];
         if (name.empty())
             continue;
         text += nameColumn(name);
@@ -124,7 +124,7 @@ std::string Debugger::BuildSymbolView() const {
         text += "\r\n";
     }
     for (std::size_t n = 0; n < 32; ++n) {
-        const std::string& name = assembler_.ByteSymbols[n];
+        const std::string& name = program_->ByteSymbols[n];
         if (name.empty())
             continue;
         text += nameColumn(name);

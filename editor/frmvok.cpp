@@ -9,6 +9,7 @@
 #include "editor/SourceEdit.h"
 #include "editor/SourceHighlighter.h"
 #include "editor/ToolbarIcons.h"
+#include "platform/CaughtError.h"
 #include "platform/DialogText.h"
 
 #include <QCloseEvent>
@@ -210,8 +211,9 @@ void frmvok::ToolbarClick(const QString& key) {
             PasteClipboard();
         else if (const auto command = addedCommands_.find(key); command != addedCommands_.end())
             command->second();
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A toolbar command that fails ends quietly; it has told the user what it could.
+        LogCaughtError("toolbar " + key.toStdString(), error);
     }
 }
 

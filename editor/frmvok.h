@@ -88,11 +88,14 @@ class frmvok final : public QWidget {
     std::string SourceText() const;
     TextRange SourceSelection() const;
     void SelectSourceRange(std::size_t start, std::size_t length);
+    // A character that Windows-1252 cannot hold (it would be lost in a file, or assembled as
+    // "?"): selects the first one and names its line and column. True when there was one.
+    bool RefuseUnstorableCharacter();
 
     // Adds a toolbar button after the file and edit buttons (a separator before the first);
     // the key is its tooltip and the key of its picture in imlToolbarIcons.
     void AddToolbarCommand(const QString& key, const QIcon& picture, std::function<void()> command);
-    // Runs the command of the button with this key; errors are swallowed.
+    // Runs the command of the button with this key; errors are logged, not shown.
     void ToolbarClick(const QString& key);
 
     // Other windows of the application: closed newest first when this window closes.

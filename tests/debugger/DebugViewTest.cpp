@@ -7,13 +7,15 @@ namespace {
 
 class DebugViewTest : public ScriptedBoardTest {
   protected:
-    // Lines "inc B1 ; line n" (two bytes each, line n ends at address 2n - 1), then END.
+    // Lines "inc B1 ; line n" (two bytes each, line n ends at address 2n - 1), then END; the
+    // debugger keeps the program as the one on the board.
     void AssembleNumberedLines(int codeLines, bool finalLineBreak = true) {
         std::string text;
         for (int n = 1; n <= codeLines; ++n)
             text += "inc B1 ; line " + std::to_string(n) + "\r\n";
         text += finalLineBreak ? "END\r\n" : "END";
         AssembleText(text);
+        debugger.KeepProgram(program);
     }
     void SetProgramCounter(int pc) {
         debugger.StatusBytes[0] = static_cast<std::uint8_t>(pc >> 8);
@@ -91,10 +93,8 @@ TEST_F(DebugViewTest, WordViewsRunTheirRowsTogetherAndTheFirstShrinksTheFont) {
 }
 
 TEST_F(DebugViewTest, TheSymbolViewListsPcThenNamedWordsThenNamedBytesTenSnapshotsWide) {
-    AssembleNumberedLines(2);
-    assembler.WordSymbols[1] = "total";
-    assembler.ByteSymbols[6] = "a_name_of_17_char";
-    assembler.ByteSymbols[5] = "counter";
+    debugger.KeepProgram(Defining(
+        {"DEFINE total W1", "DEFINE a_name_of_17_char B6", "DEFINE counter B5", "inc B1"}));
     TakeDistinctSnapshot();
     debugger.StatusBytes[0] = 0x00;
     debugger.StatusBytes[1] = 0x21;
@@ -220,7 +220,8 @@ TEST_F(DebugViewTest, TheListingOfASevenHundredLineSourceEndsWithItsEndLine) {
     for (int n = 1; n <= 699; ++n)
         text += "inc B1\r\n";
     AssembleText(text + "END\r\n");
-    ASSERT_EQ(assembler.LineCount, 700);
+    debugger.KeepProgram(program);
+    ASSERT_EQ(program->LineCount, 700);
     debugger.ListingTop = 1;
     SetProgramCounter(1396); // line 699
     debugger.RefreshDebugView();
@@ -230,14 +231,21 @@ TEST_F(DebugViewTest, TheListingOfASevenHundredLineSourceEndsWithItsEndLine) {
     EXPECT_EQ(window.selectionStart, 24);
 }
 
-TEST_F(DebugViewTest, TheListingIsCutFromTheTextTheProviderGives) {
-    AssembleNumberedLines(2);
-    debugger.SourceTextProvider = [] { return std::string("abcdefghijklmnopqrstuvwxyz"); };
-    debugger.RefreshDebugView();
-    EXPECT_EQ(window.dt, "abcdefghijklmnopqrstuvwxyz") << "lines of 17, 17 and to the end";
-    debugger.SourceTextProvider = [] { return std::string("short"); };
-    debugger.RefreshDebugView();
-    EXPECT_EQ(window.dt, "short") << "a shorter text gives what there is";
+// The listing, the names and the line tables are those of the program the debugger keeps: a
+// later assembly (the editor's text changed meanwhile) and a reload of the instruction table
+// leave them as they were.
+TEST_F(DebugViewTest, TheKeptProgramOutlivesLaterAssemblies) {
+    debugger.KeepProgram(Defining({"DEFINE counter B5", "inc counter", "inc counter"}));
+    AssembleText("; a line inserted at the top\r\nDEFINE other B5\r\ninc B1\r\nEND\r\n");
+    assembler.LoadInstructionTable();
+    SetProgramCounter(3); // the second inc: line 3 of the kept program
+    debugger.ChooseRegisterView(5);
+    EXPECT_EQ(window.dt, "DEFINE counter B5\r\ninc counter\r\ninc counter\r\nEND\r\n");
+    EXPECT_EQ(window.SelectedListing(), "inc counter\r\n");
+    EXPECT_EQ(window.selectionStart, 32);
+    EXPECT_EQ(window.regs.substr(window.regs.find("\r\n") + 2, 7), "counter");
+    EXPECT_EQ(debugger.LineForAddress(3), 3);
+    EXPECT_EQ(debugger.RegisterChooserEntries()[11], "counter");
 }
 
 } // namespace

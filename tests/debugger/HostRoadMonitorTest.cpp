@@ -29,8 +29,12 @@ class HostRoadMonitorTest : public SimulatedBoardTest {
                                                       [](const auto& e) { return e[0] == 0x86; }));
     }
     int Label(const std::string& name) {
-        EXPECT_TRUE(assembler.FindLabel(name)) << name;
-        return assembler.OperandValue;
+        for (const SymbolEntry& label : program->Labels) {
+            if (label.name == name)
+                return label.value;
+        }
+        ADD_FAILURE() << "no label " << name;
+        return -1;
     }
     // The debugger's copy agrees with the board after a dump.
     void ExpectCopyOfBoard() {
@@ -152,7 +156,8 @@ TEST_F(HostRoadMonitorTest, EveryOutputEventOfTheBoardMakesItsLineInEachNumberBa
         Debugger fresh{freshLink, parts.assembler, parts.dialogs, parts.clock};
         fresh.AttachWindow(&parts.window);
         parts.Assemble(program);
-        ASSERT_TRUE(fresh.ResetTarget() && fresh.DownloadCode() && fresh.PrepareStart());
+        ASSERT_TRUE(fresh.ResetTarget() && fresh.DownloadCode(parts.program) &&
+                    fresh.PrepareStart());
         fresh.ChooseNumberBase(c.base);
         fresh.RunProgram();
         for (int tick = 0; tick < 10; ++tick)
@@ -236,9 +241,7 @@ TEST_F(HostRoadMonitorTest, ARegisterChangeWhileRunningStopsTheBoardAndTheNextDu
     };
     for (const Case& c : cases) {
         events.clear();
-        LoadText(ReadExample("blink.vok"));
-        assembler.ByteSymbols[5] = "counter";
-        assembler.WordSymbols[8] = "total";
+        LoadText("DEFINE counter B5\r\nDEFINE total W8\r\n" + ReadExample("blink.vok"));
         debugger.RunProgram();
         Tick();
         ASSERT_EQ(board.State(), BoardState::Running);

@@ -11,8 +11,7 @@ using MonitorScriptedTest = ScriptedBoardTest;
 using MonitorOnBoardTest = SimulatedBoardTest;
 
 TEST_F(MonitorScriptedTest, EachOutputEventMakesItsLine) {
-    assembler.ByteSymbols[5] = "counter";
-    assembler.WordSymbols[4] = "total";
+    debugger.KeepProgram(Defining({"DEFINE counter B5", "DEFINE total W4"}));
     struct Case {
         std::vector<std::uint8_t> event;
         int numberBase;
@@ -75,6 +74,7 @@ TEST_F(MonitorScriptedTest, DumpEventsFillTheStateAndTheMarksCloseTheSnapshot) {
     Answer({0xC0, 0x00, 0x02, 0xE1, 0x04, 0x55, 0x66, 0x77});
     Answer({0x85, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6});
     Assemble({"inc B1", "inc B2", "END"});
+    debugger.KeepProgram(program);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(debugger.HandleDebugEvent());
     EXPECT_EQ(debugger.RamImage[76], 0);

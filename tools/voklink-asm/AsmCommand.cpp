@@ -107,7 +107,7 @@ std::string DefaultOutput(const Options& options) {
     return "-";
 }
 
-std::string Render(Format format, const Assembler& assembler) {
+std::string Render(Format format, const AssemblyResult& assembler) {
     const auto image = AssembledImage(assembler);
     switch (format) {
     case Format::IntelHex:

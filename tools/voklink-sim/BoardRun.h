@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 
 namespace voklink {
 
-class Assembler;
+struct AssemblyResult;
 class HidBackend;
 class SimulatedBoard;
 
@@ -22,7 +23,8 @@ struct BoardRunSettings {
 // errors. The board is reached only through backend; of the board itself only the count of
 // instructions executed is read, for the budget and the summary. Returns voklink-sim's exit
 // status.
-int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, SimulatedBoard& board,
+int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSettings& settings,
+               SimulatedBoard& board,
                HidBackend& backend, std::ostream& output, std::ostream& errors);
 
 } // namespace voklink

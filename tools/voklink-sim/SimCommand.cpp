@@ -107,7 +107,7 @@ int RunSteps(const std::vector<std::string>& args, std::ostream& output, std::os
     SourceAssembly assembly(options.source, errors);
     if (!assembly.Assemble(*content))
         return kSimFailed;
-    return RunOnBoard(assembly.Result(), options.run, board, backend, output, errors);
+    return RunOnBoard(assembly.Program(), options.run, board, backend, output, errors);
 }
 
 } // namespace
