@@ -28,7 +28,7 @@ bool AnalyseRoad::Open(const std::string& sourceText, AnalyseWindow& window,
     // The disassembler looks its mnemonics up in the instruction table.
     PassOver([&] { assembler_.InitAssemblerTables(); });
     bool ready = false;
-    PassOver([&] { ready = debugger_.ResetTarget(); });
+    PassOver([&] { ready = debugger_.ResetTarget(Debugger::ResetProgress::Silent); });
     if (showWindow)
         PassOver(showWindow);
     return ready;

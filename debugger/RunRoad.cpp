@@ -71,6 +71,7 @@ class ProgressMirror final : public DebuggerWindow {
     void StopMonitor() override { window_.StopMonitor(); }
     void StartMonitor() override { window_.StartMonitor(); }
     void ShowWindow() override { window_.ShowWindow(); }
+    bool DrawsNow() override { return window_.DrawsNow(); }
 
   private:
     DebuggerWindow& window_;
@@ -104,7 +105,7 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
     PassOver([&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
     PassOver([&] { debugger_.RefreshDebugView(); });
     PassOver([&] { window.StopMonitor(); });
-    debugger_.NumberBase = 1;
+    debugger_.NumberBase = OutputBase::Hexadecimal;
     PassOver([&] { window.ShowWindow(); });
     return RunOutcome::Shown;
 }
@@ -131,7 +132,7 @@ RunOutcome RunRoad::ResetAndDownload(RunWindow& window) {
         if (!Succeeds([&] { return debugger_.DownloadCode(); }))
             outcome = RunOutcome::DownloadFailed;
     }
-    debugger_.AttachWindow(&window);
+    debugger_.DetachWindow(&mirror); // the window below it is addressed again
     if (ShowProgress)
         PassOver([&] { ShowProgress(""); });
     return outcome;

@@ -52,7 +52,7 @@ class DebWindowFixture : public ::testing::Test {
         ASSERT_TRUE(debugger.DownloadCode());
         ASSERT_TRUE(debugger.PrepareStart());
         window->FillRegisterChooser(debugger.RegisterChooserEntries());
-        debugger.NumberBase = 1;
+        debugger.NumberBase = OutputBase::Hexadecimal;
         debugger.RefreshDebugView();
     }
 

@@ -92,7 +92,7 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
         dialogs.ShowMessage("USB kommunikations error", {}, MessageButtons::Ok, false);
         return kSimFailed;
     }
-    debugger.NumberBase = 1;
+    debugger.NumberBase = OutputBase::Hexadecimal;
     debugger.RefreshDebugView();
     debugger.ChooseNumberBase(settings.numberBase);
 

@@ -26,6 +26,7 @@ class TerminalWindow final : public DebuggerWindow {
     void StopMonitor() override {}
     void StartMonitor() override {}
     void ShowWindow() override {}
+    bool DrawsNow() override { return false; } // so no display text is built for nothing
 
   private:
     std::ostream& output_;
