@@ -137,7 +137,12 @@ deb::deb(Debugger& debugger, QWidget* parent)
 }
 
 deb::~deb() {
+    // A window that was polling hands the polling on to the window addressed after it, so a
+    // running program stays in view.
+    const bool polling = T1->isActive();
     debugger_.DetachWindow(this);
+    if (polling && debugger_.Window() != nullptr)
+        debugger_.Window()->StartMonitor();
 }
 
 void deb::CreateControls() {

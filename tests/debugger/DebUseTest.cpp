@@ -42,8 +42,10 @@ TEST_F(DebUse, ClosingTheNewerWindowLeavesTheOlderOneShowingTheBoard) {
     Load(kBreakingLoop);
     auto newer = std::make_unique<deb>(debugger);
     debugger.AttachWindow(newer.get());
+    newer->StartMonitor();
     newer.reset();
     ASSERT_EQ(debugger.Window(), window.get());
+    EXPECT_TRUE(window->T1->isActive()) << "the closed window's polling goes on here";
 
     QTest::mouseClick(window->step, Qt::LeftButton);
     Tick();
