@@ -34,7 +34,7 @@ bool AnalyseRoad::Open([[maybe_unused]] const std::string& sourceText, AnalyseWi
     // tables of the program on the board stay as they are: an open debugger window shows them.
     PassOver("instruction table", [&] { assembler_.LoadInstructionTable(); });
     bool ready = false;
-    PassOver("reset", [&] { ready = debugger_.ResetTarget(); });
+    PassOver("reset", [&] { ready = debugger_.ResetTarget(Debugger::ResetProgress::Silent); });
     if (showWindow)
         PassOver("show", showWindow);
     return ready;

@@ -24,7 +24,7 @@ void Debugger::RefreshDebugView() {
     else if (line < ListingTop || line - ListingTop > 10)
         ListingTop = line - 3;
 
-    if (window_ == nullptr)
+    if (window_ == nullptr || !window_->DrawsNow())
         return;
     int selectionStart = 0;
     int selectionLength = 0;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "debugger/DebuggerWindow.h"
+#include "debugger/DisplayChoices.h"
 
 #include <array>
 #include <cstdint>
@@ -25,7 +26,7 @@ class TargetLink;
 //     debugger.AttachWindow(&window);       // the window created last gets the texts
 //     if (debugger.ResetTarget() && debugger.DownloadCode(assembler.Assemble(text)) &&
 //         debugger.PrepareStart()) ...
-//     debugger.NumberBase = 1; debugger.RefreshDebugView();
+//     debugger.NumberBase = OutputBase::Hexadecimal; debugger.RefreshDebugView();
 //     debugger.RunProgram();                // then MonitorTick() at every tick of T1
 //
 // Without a window the progress texts are dropped and nothing is drawn; the exchanges with
@@ -39,14 +40,16 @@ class Debugger {
 
     Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock);
 
+    // Whether a reset writes its progress into the addressed window's listing. Only the Run
+    // sequence's own reset does; the memory window's resets leave the listing alone.
+    enum class ResetProgress { InListing, Silent };
+
     // --- The window ------------------------------------------------------------------------
     // The window that gets the texts from now on; earlier ones keep what they show.
-    void AttachWindow(DebuggerWindow* window) { window_ = window; }
-    // A window that closes lets go of itself; another window stays attached.
-    void DetachWindow(DebuggerWindow* window) {
-        if (window_ == window)
-            window_ = nullptr;
-    }
+    void AttachWindow(DebuggerWindow* window);
+    // A window that closes lets go of itself. When it was the addressed one, the newest
+    // window still attached is addressed again.
+    void DetachWindow(DebuggerWindow* window);
     DebuggerWindow* Window() const { return window_; }
 
     // The program on the board: what the last DownloadCode sent, with the text it was cut
@@ -66,8 +69,8 @@ class Debugger {
     std::function<void(const std::array<std::uint8_t, 8>& event)> EventObserver;
 
     // --- State, never cleared; entries never received are 0 --------------------------------
-    int ViewMode = 0;   // 1..5 the register views; 0 before any choice, drawn as 1
-    int NumberBase = 1; // 1 hexadecimal, 2 decimal, 3 base 2: the debug output lines
+    RegisterView ViewMode = RegisterView::Unchosen;
+    OutputBase NumberBase = OutputBase::Hexadecimal; // of the debug output lines only
     int ListingTop = 0; // first source line in the listing; 0 before the first refresh
     std::array<std::uint8_t, 8> StatusBytes{}; // PC high, PC low, SP, flags, 4..6, 7 unused
     std::array<std::uint8_t, 128> RamImage{};  // entry i = RAM 0xA0 + i
@@ -82,7 +85,7 @@ class Debugger {
     std::array<std::uint8_t, 9> CurrentEvent{};
 
     // --- Connection and download (Download.cpp) --------------------------------------------
-    bool ResetTarget();
+    bool ResetTarget(ResetProgress progress = ResetProgress::InListing);
     // Keeps the program (nullptr: an empty one) and writes its image into the board's ROM.
     bool DownloadCode(std::shared_ptr<const AssemblyResult> program);
     bool QuickDownload();
@@ -102,7 +105,7 @@ class Debugger {
     // The texts the views show, as the window receives them.
     std::string ListingText(int line, int& selectionStart, int& selectionLength) const;
     std::string RegisterViewText() const;
-    static std::string RegisterViewHeader(int viewMode);
+    static std::string RegisterViewHeader(RegisterView view);
     std::string StackText() const;
 
     // --- Monitor loop (Monitor.cpp) --------------------------------------------------------
@@ -123,26 +126,29 @@ class Debugger {
     // Asks the board for its state (CmdFetch); false when no reply came. Reply bytes 1..8
     // land at indexes 0..7.
     bool FetchTargetState(std::array<std::uint8_t, 8>& reply);
-    void ChooseRegisterView(int viewMode);
-    void ChooseNumberBase(int numberBase);
+    void ChooseRegisterView(RegisterView view);
+    void ChooseNumberBase(OutputBase base);
     // The chg click: the register or PC named text gets a value the user types.
     void ChangeRegister(const std::string& text);
     // The list of chg: "PC", then B0, W0, ... B31, W31 or their symbol names.
     std::vector<std::string> RegisterChooserEntries() const;
+
+    // "check target, check connection", with the diagnosis when there is one.
+    void ShowNoTarget();
 
   private:
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;
     void WriteRam(std::uint8_t address, std::uint8_t value);
     void ShowMessage(const std::string& text);
-    void ShowNoTarget();
     void ShowPreparedBoard();
 
     TargetLink& link_;
     Assembler& assembler_;
     Dialogs& dialogs_;
     Clock& clock_;
-    DebuggerWindow* window_ = nullptr;
+    DebuggerWindow* window_ = nullptr;     // the newest of windows_
+    std::vector<DebuggerWindow*> windows_; // attached and still open, oldest first
     std::shared_ptr<const AssemblyResult> program_;
 };
 

@@ -60,7 +60,7 @@ void Debugger::WriteRam(std::uint8_t address, std::uint8_t value) {
     link_.ReadReply();
 }
 
-bool Debugger::ResetTarget() {
+bool Debugger::ResetTarget(ResetProgress progress) {
     link_.PollReply(); // drops a report that may still be waiting
     clock_.Sleep(100);
     if (window_ != nullptr)
@@ -86,7 +86,7 @@ bool Debugger::ResetTarget() {
             }
         }
     }
-    if (window_ != nullptr)
+    if (window_ != nullptr && progress == ResetProgress::InListing)
         window_->SetListingText(window_->ListingText() + " reset " + std::to_string(examined) +
                                 " ->");
     return ready;

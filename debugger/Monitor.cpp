@@ -115,9 +115,9 @@ std::string Debugger::EventLine() const {
 std::string Debugger::FormatEventByte() const {
     const std::uint8_t value = CurrentEvent[3];
     switch (NumberBase) {
-    case 2:
+    case OutputBase::Decimal:
         return std::to_string(value);
-    case 3:
+    case OutputBase::Binary:
         return BitText(value);
     default:
         return Hex2(value);
@@ -129,9 +129,9 @@ std::string Debugger::FormatEventWord() const {
     const std::uint8_t low = CurrentEvent[3];
     const std::uint8_t high = CurrentEvent[4];
     switch (NumberBase) {
-    case 2:
+    case OutputBase::Decimal:
         return std::to_string(high * 256 + low);
-    case 3:
+    case OutputBase::Binary:
         return BitText(high) + " " + BitText(low);
     default:
         return Hex2(high) + Hex2(low);

@@ -75,6 +75,7 @@ class ProgressMirror final : public DebuggerWindow {
     void StopMonitor() override { window_.StopMonitor(); }
     void StartMonitor() override { window_.StartMonitor(); }
     void ShowWindow() override { window_.ShowWindow(); }
+    bool DrawsNow() override { return window_.DrawsNow(); }
 
   private:
     DebuggerWindow& window_;
@@ -113,7 +114,7 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
              [&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
     PassOver("refresh", [&] { debugger_.RefreshDebugView(); });
     PassOver("monitor", [&] { window.StopMonitor(); });
-    debugger_.NumberBase = 1;
+    debugger_.NumberBase = OutputBase::Hexadecimal;
     PassOver("show", [&] { window.ShowWindow(); });
     return RunOutcome::Shown;
 }
@@ -149,7 +150,7 @@ RunOutcome RunRoad::ResetAndDownload(RunWindow& window,
         if (!Succeeds("download", [&] { return debugger_.DownloadCode(std::move(program)); }))
             outcome = RunOutcome::DownloadFailed;
     }
-    debugger_.AttachWindow(&window);
+    debugger_.DetachWindow(&mirror); // the window below it is addressed again
     if (ShowProgress)
         PassOver("progress", [&] { ShowProgress(""); });
     return outcome;

@@ -27,6 +27,17 @@ bool AllDecimalDigits(std::string_view text) {
 
 } // namespace
 
+void Debugger::AttachWindow(DebuggerWindow* window) {
+    std::erase(windows_, window);
+    windows_.push_back(window);
+    window_ = window;
+}
+
+void Debugger::DetachWindow(DebuggerWindow* window) {
+    std::erase(windows_, window);
+    window_ = windows_.empty() ? nullptr : windows_.back();
+}
+
 void Debugger::RunProgram() {
     link_.SendCommand(CmdRun);
     link_.ReadReply();
@@ -44,13 +55,13 @@ void Debugger::StepProgram() {
         window_->StartMonitor();
 }
 
-void Debugger::ChooseRegisterView(int viewMode) {
-    ViewMode = viewMode;
+void Debugger::ChooseRegisterView(RegisterView view) {
+    ViewMode = view;
     RefreshDebugView();
 }
 
-void Debugger::ChooseNumberBase(int numberBase) {
-    NumberBase = numberBase;
+void Debugger::ChooseNumberBase(OutputBase base) {
+    NumberBase = base;
 }
 
 void Debugger::ChangeRegister(const std::string& text) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ class deb final : public QWidget, public RunWindow {
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
+    // A shown window draws at most once a redraw pause; dumps in between leave one redraw
+    // for the pause's end, which draws the state as it is then.
+    bool DrawsNow() override;
+
+    // The newest output lines the echo box keeps; older ones go.
+    static constexpr int kEchoLinesKept = 10000;
+    // The shortest time between two redraws of a shown window: 25 a second.
+    static constexpr int kRedrawPauseMs = 40;
 
     // Controls, named as their objectName.
     QPushButton* step = nullptr;
@@ -65,16 +74,27 @@ class deb final : public QWidget, public RunWindow {
     QPlainTextEdit* dt = nullptr;
     QPlainTextEdit* stk = nullptr;
     QTimer* T1 = nullptr;
+    // Single shot: runs while a redraw pause lasts.
+    QTimer* redrawPause = nullptr;
 
   private:
     void CreateControls();
     void ArrangeControls();
     void ConnectHandlers();
     void ChooseRegisterFromList();
+    void ChooseRegisterByTyping();
+    void EndRedrawPause();
+    void DrawForUser(const std::function<void()>& command);
+    void FollowRegisterFont();
 
     Debugger& debugger_;
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.
     std::string listingText_;
+    // What regs and stk show, so that an unchanged text is not laid out again.
+    std::string registersText_;
+    std::string stackText_;
+    bool redrawPending_ = false;
+    bool drawingForUser_ = false;
 };
 
 } // namespace voklink

@@ -47,7 +47,7 @@ class DebWindowFixture : public ::testing::Test {
         ASSERT_TRUE(debugger.DownloadCode(program));
         ASSERT_TRUE(debugger.PrepareStart());
         window->FillRegisterChooser(debugger.RegisterChooserEntries());
-        debugger.NumberBase = 1;
+        debugger.NumberBase = OutputBase::Hexadecimal;
         debugger.RefreshDebugView();
     }
 

@@ -130,7 +130,7 @@ class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
         ASSERT_TRUE(debugger.ResetTarget());
         ASSERT_TRUE(debugger.DownloadCode(program));
         ASSERT_TRUE(debugger.PrepareStart());
-        debugger.NumberBase = 1;
+        debugger.NumberBase = OutputBase::Hexadecimal;
         debugger.RefreshDebugView();
     }
 

@@ -139,14 +139,14 @@ TEST_F(HostRoadMonitorTest, EveryOutputEventOfTheBoardMakesItsLineInEachNumberBa
         "END",
     };
     struct Case {
-        int base;
+        OutputBase base;
         const char* byteText;
         const char* wordText;
     };
     const Case cases[] = {
-        {1, "counter: 2A", "W 3: 1234"},
-        {2, "counter: 42", "W 3: 4660"},
-        {3, "counter: 0010 1010", "W 3: 0001 0010 0011 0100"},
+        {OutputBase::Hexadecimal, "counter: 2A", "W 3: 1234"},
+        {OutputBase::Decimal, "counter: 42", "W 3: 4660"},
+        {OutputBase::Binary, "counter: 0010 1010", "W 3: 0001 0010 0011 0100"},
     };
     for (const Case& c : cases) {
         SimulatedBoard freshBoard;
@@ -165,7 +165,7 @@ TEST_F(HostRoadMonitorTest, EveryOutputEventOfTheBoardMakesItsLineInEachNumberBa
         const std::string expected = std::string("Break\r\nabc\r\nNET:01>02 | 10 2030\r\n") +
                                      "divide error 000D\r\nuser def:1234\r\n" + c.wordText +
                                      "\r\n" + c.byteText + "\r\n";
-        EXPECT_EQ(parts.window.EchoText(), expected) << c.base;
+        EXPECT_EQ(parts.window.EchoText(), expected) << static_cast<int>(c.base);
         EXPECT_EQ(freshBoard.State(), BoardState::Halted);
     }
 }

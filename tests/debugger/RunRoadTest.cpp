@@ -41,7 +41,7 @@ class RunRoadTest : public SimulatedBoardTest, protected RoadRecord {
 TEST_F(RunRoadTest, AnExampleRunsUpToTheShownWindowOnTheHaltedBoard) {
     const std::string text = ReadExample("counter.vok");
     window.monitorRunning = true; // as if an earlier Run had left it polling
-    debugger.NumberBase = 3;
+    debugger.NumberBase = OutputBase::Binary;
 
     EXPECT_EQ(road.Run(text, window), RunOutcome::Shown);
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
@@ -82,7 +82,7 @@ TEST_F(RunRoadTest, AnExampleRunsUpToTheShownWindowOnTheHaltedBoard) {
     EXPECT_EQ(window.chooser[64], "W31");
 
     // Drawn in hexadecimal with line 1 selected, the timer stopped, the window shown.
-    EXPECT_EQ(debugger.NumberBase, 1);
+    EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
     EXPECT_EQ(window.SelectedListing(),
               "; counter.vok - counts from 1 to 10, shows each count and then the total\r\n");
     EXPECT_EQ(window.selectionStart, 0);
@@ -186,14 +186,14 @@ TEST_F(RunRoadTest, AnErrorInAnotherStepIsPassedOverAndTheWindowStillOpens) {
         }
     } failing;
     road.ShowProgress = [](const std::string&) { throw std::runtime_error("status line"); };
-    debugger.NumberBase = 2;
+    debugger.NumberBase = OutputBase::Decimal;
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(road.Run(ReadExample("counter.vok"), failing), RunOutcome::Shown);
     const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(logged.find("voklink: Run: chooser: chooser\n"), std::string::npos) << logged;
     EXPECT_NE(logged.find("voklink: Run: progress: status line\n"), std::string::npos) << logged;
     EXPECT_GE(failing.shows, 1);
-    EXPECT_EQ(debugger.NumberBase, 1);
+    EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
     EXPECT_EQ(failing.SelectedListing().substr(0, 13), "; counter.vok");
     EXPECT_EQ(debugger.Window(), &failing);
 }

@@ -39,11 +39,13 @@ TEST_F(WindowCommandsTest, StepStopsTheTimerSendsStepRedrawsAndStartsTheTimer) {
 
 TEST_F(WindowCommandsTest, TheViewOptionsSetTheViewAndRedraw) {
     Assemble({"inc B1", "END"});
-    for (int view = 1; view <= 5; ++view) {
+    // The views keep the numbers of their options, 1 to 5.
+    for (int number = 1; number <= 5; ++number) {
+        const auto view = static_cast<RegisterView>(number);
         debugger.ChooseRegisterView(view);
         EXPECT_EQ(debugger.ViewMode, view);
         EXPECT_EQ(window.header, Debugger::RegisterViewHeader(view));
-        EXPECT_EQ(window.shows, view);
+        EXPECT_EQ(window.shows, number);
     }
     EXPECT_TRUE(backend.written.empty()) << "nothing talks to the board";
 }

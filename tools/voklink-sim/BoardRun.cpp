@@ -97,7 +97,7 @@ int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSett
         dialogs.ShowMessage("USB kommunikations error", {}, MessageButtons::Ok, false);
         return kSimFailed;
     }
-    debugger.NumberBase = 1;
+    debugger.NumberBase = OutputBase::Hexadecimal;
     debugger.RefreshDebugView();
     debugger.ChooseNumberBase(settings.numberBase);
 

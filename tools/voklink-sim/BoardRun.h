@@ -3,6 +3,8 @@
 // instruction budget runs out.
 #pragma once
 
+#include "debugger/DisplayChoices.h"
+
 #include <cstdint>
 #include <memory>
 #include <ostream>
@@ -15,8 +17,8 @@ class SimulatedBoard;
 
 struct BoardRunSettings {
     std::uint64_t instructionBudget = 100000; // at least 1
-    int numberBase = 1;                       // as Debugger::NumberBase: 1 hex, 2 dec, 3 base 2
-    bool dumps = false;                       // a line for each state dump
+    OutputBase numberBase = OutputBase::Hexadecimal; // of the output lines
+    bool dumps = false;                               // a line for each state dump
 };
 
 // Output lines go to output (UTF-8); the debugger's messages and the closing summary to

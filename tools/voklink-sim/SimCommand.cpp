@@ -44,11 +44,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
             if (options.run.instructionBudget == 0)
                 throw UsageError{"option " + arg + " needs a count of 1 or more"};
         } else if (arg == "--dec") {
-            options.run.numberBase = 2;
+            options.run.numberBase = OutputBase::Decimal;
         } else if (arg == "--bin") {
-            options.run.numberBase = 3;
+            options.run.numberBase = OutputBase::Binary;
         } else if (arg == "--hex") {
-            options.run.numberBase = 1;
+            options.run.numberBase = OutputBase::Hexadecimal;
         } else if (arg == "--dumps") {
             options.run.dumps = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
