@@ -29,8 +29,13 @@ std::vector<std::string> Arguments(const QStringList& arguments) {
 int main(int argc, char** argv) {
     // The usage and the display check come before the windowing system, which aborts the
     // program when it finds no display.
-    if (voklink::ParseCommandLine({argv + 1, argv + argc}).help) {
+    const voklink::CommandLine early = voklink::ParseCommandLine({argv + 1, argv + argc});
+    if (early.help) {
         std::fputs(voklink::kUsage, stdout);
+        return 0;
+    }
+    if (early.version) {
+        std::fputs("voklink " VOKLINK_VERSION "\n", stdout);
         return 0;
     }
     const std::string missingDisplay =
