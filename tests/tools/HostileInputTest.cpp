@@ -153,7 +153,7 @@ TEST(MessageText, ControlsAreEscapedAndLongFieldsShortened) {
     };
     const Case cases[] = {
         {"plain text: B1, B2", "plain text: B1, B2"},
-        {std::string("nul \0 and escape \x1B[2J", 22), "nul \\x00 and escape \\x1B[2J"},
+        {std::string("nul \0 and escape \x1B[2J", 21), "nul \\x00 and escape \\x1B[2J"},
         {"tab\tbell\a del\x7F", "tab\\x09bell\\x07 del\\x7F"},
         {"c1 \xC2\x9B and \xC2\x81", "c1 \\x9B and \\x81"},
         {"back\\slash", "back\\\\slash"},
