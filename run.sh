@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Voklink on the simulated board with an example.
+# Installs what is missing, builds, and starts Voklink on the simulated board: with the file
+# and options given, or else with an example.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/build.sh
-exec build/bin/voklink --simulator examples/counter.vok "$@"
+if [ $# -eq 0 ]; then
+    set -- examples/counter.vok
+fi
+exec build/bin/voklink --simulator "$@"
