@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then the same tests under the
-# sanitizers and a short run of each fuzz target.
+# sanitizers, a short run of each fuzz target, and Debian's checks of the package.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -8,3 +8,4 @@ scripts/build.sh
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)")
 scripts/test-sanitized.sh
 scripts/fuzz.sh "${VOKLINK_FUZZ_SECONDS:-30}"
+scripts/check-package.sh

@@ -113,6 +113,15 @@ void SourceAssembly::WarnOfCodePastTheRom() {
             return;
         }
     }
+    // An ORG past the ROM's end with no code after it: the line after the ORG starts there.
+    for (int line = 1; line < assembler_.LineCount && line < Assembler::kMaxLines; ++line) {
+        if (assembler_.LineBytes[static_cast<std::size_t>(line) + 1].address > kRomSize) {
+            errors_ << sourcePath_ << ":" << line
+                    << ": warning: code at 0800 lies past the ROM's end (07FF): the board "
+                       "cannot store it\n";
+            return;
+        }
+    }
 }
 
 } // namespace voklink
