@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -17,6 +18,10 @@ public:
     virtual void SetListingText(const std::string& text) = 0;
     // Selects start..start+length (0-based, in the CR LF text) and gives dt the focus.
     virtual void SelectListing(int start, int length) = 0;
+
+    // Marks the rows of dt (0 its first line) that carry a breakpoint, and no others; the
+    // text and its selection stay as they are. A window without marks ignores it.
+    virtual void MarkListingRows(const std::vector<int>& rows) { (void)rows; }
 
     // header and regs: the register view.
     virtual void SetHeader(const std::string& caption) = 0;

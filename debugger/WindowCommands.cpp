@@ -30,8 +30,11 @@ bool AllDecimalDigits(std::string_view text) {
 } // namespace
 
 void Debugger::RunProgram() {
+    if (!BreakpointsBeforeRun())
+        return;
     link_.SendCommand(CmdRun);
     link_.ReadReply();
+    runState_ = TargetRunState::Running;
     if (window_ != nullptr)
         window_->StartMonitor();
 }
@@ -40,7 +43,13 @@ void Debugger::RunProgram() {
 void Debugger::StepProgram() {
     if (window_ != nullptr)
         window_->StopMonitor();
+    if (!BreakpointsBeforeStep()) {
+        if (window_ != nullptr)
+            window_->StartMonitor();
+        return;
+    }
     link_.SendCommand(CmdStep);
+    runState_ = TargetRunState::Stepping;
     RefreshDebugView();
     if (window_ != nullptr)
         window_->StartMonitor();
