@@ -13,6 +13,7 @@ namespace {
 constexpr std::uint8_t kEventBreak = 0x00;
 constexpr std::uint8_t kEventBadCommand = 0x04;
 constexpr std::uint8_t kEventPortMarks = 0x86; // closes a dump
+constexpr std::uint8_t kEventStatus = 0xC0;
 constexpr std::uint8_t kProgramCounterHigh = 0x40;
 constexpr std::uint8_t kProgramCounterLow = 0x41;
 // Poll series the stop waits for the board to fall silent; a board still sending after them
@@ -34,6 +35,7 @@ bool Debugger::BreakpointsBeforeRun() {
     if (programCounterKnown_ && runState_ != TargetRunState::Running && IsWanted(pc)) {
         if (!RestoreCell(pc, true))
             return false;
+        breakpointsArmed_ = true;
         for (const int line : breakpoints_.Lines()) {
             const std::int32_t address = program_.CodeAddress(line);
             if (address != pc && !ArmCell(address, true))
@@ -49,11 +51,13 @@ bool Debugger::BreakpointsBeforeRun() {
     return ArmAll();
 }
 
-// A step from a cell that holds a break of the debugger's executes the original instruction.
+// A step from a breakpoint's line executes the original instruction; while the breakpoints
+// are armed (after a run), the breakpoint is armed again after the step.
 bool Debugger::BreakpointsBeforeStep() {
     const std::int32_t pc = ShownProgramCounter();
-    if (!programCounterKnown_ || runState_ == TargetRunState::Running ||
-        patched_.count(pc) == 0)
+    if (!programCounterKnown_ || runState_ == TargetRunState::Running)
+        return true;
+    if (patched_.count(pc) == 0 && !(breakpointsArmed_ && IsWanted(pc)))
         return true;
     if (!RestoreCell(pc, true))
         return false;
@@ -66,12 +70,15 @@ void Debugger::BreakpointsOnEvent(std::uint8_t code) {
     if (code == kEventBreak) {
         runState_ = TargetRunState::AtBreak;
         breakSeen_ = true;
+    } else if (code == kEventStatus) {
+        breakStatusSeen_ = breakSeen_;
     } else if (code == kEventPortMarks) {
         programCounterKnown_ = true;
         if (runState_ == TargetRunState::Stepping)
             runState_ = TargetRunState::Halted;
         if (breakSeen_) {
             breakSeen_ = false;
+            breakStatusSeen_ = false;
             hitPending_ = true;
         }
     } else if (code == kEventBadCommand && runState_ != TargetRunState::AtBreak) {
@@ -86,6 +93,13 @@ void Debugger::BreakpointsOnEvent(std::uint8_t code) {
 void Debugger::BreakpointsAfterPoll() {
     if (!pollSettled_)
         return;
+    if (breakSeen_ && breakStatusSeen_) {
+        // The break's dump did not close (an event lost, the board gone): its status tells
+        // where the program stopped.
+        breakSeen_ = false;
+        breakStatusSeen_ = false;
+        hitPending_ = true;
+    }
     if (hitPending_) {
         hitPending_ = false;
         runAfterStep_ = false;
@@ -115,9 +129,10 @@ void Debugger::BreakpointsAfterPoll() {
         if (!goOn)
             return;
         if (IsWanted(ShownProgramCounter())) {
-            // The next instruction carries a breakpoint too: the program stops there.
-            if (ShownProgramCounter() == runTarget_)
-                ForgetRunTarget();
+            // The next instruction carries a breakpoint too: the program stops there, as at
+            // a hit.
+            RestoreCell(ShownProgramCounter(), true);
+            ForgetRunTarget();
             return;
         }
         RunProgram();

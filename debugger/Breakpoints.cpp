@@ -92,6 +92,7 @@ bool Debugger::RestoreCell(std::int32_t address, bool tell) {
 // Stops at the first cell the board does not confirm: a board that does not answer one will
 // not answer the next, and one message is enough.
 bool Debugger::ArmAll() {
+    breakpointsArmed_ = true;
     for (const int line : breakpoints_.Lines()) {
         if (!ArmCell(program_.CodeAddress(line), true))
             return false;
@@ -100,6 +101,7 @@ bool Debugger::ArmAll() {
 }
 
 void Debugger::RestorePatchedCells() {
+    breakpointsArmed_ = false;
     while (!patched_.empty()) {
         if (!RestoreCell(patched_.begin()->first, true))
             return;
@@ -139,7 +141,9 @@ bool Debugger::ProgramDownloaded() {
     steppedOver_ = -1;
     runAfterStep_ = false;
     breakSeen_ = false;
+    breakStatusSeen_ = false;
     hitPending_ = false;
+    breakpointsArmed_ = false;
     return true;
 }
 

@@ -179,6 +179,8 @@ class Debugger {
     std::int32_t steppedOver_ = -1;   // a breakpoint's address stepped over, re-armed after
     bool runAfterStep_ = false;       // run once the step over a breakpoint is done
     bool breakSeen_ = false;          // a break event whose dump has not closed yet
+    bool breakStatusSeen_ = false;    // and the status event of that dump came
+    bool breakpointsArmed_ = false;   // a run armed the breakpoints; no stop since
     bool hitPending_ = false;         // a break's dump closed: look at where it stopped
     bool programCounterKnown_ = false; // a dump came since the download
     bool pollSettled_ = false;        // the last poll series ended because nothing came
