@@ -124,6 +124,7 @@ deb::~deb() {
 void deb::CreateControls() {
     step = Button(this, "step", "step");
     run = Button(this, "run", "run");
+    CreateBreakpointControls();
     b1_option = Option(this, "b1_option", "Byte 0");
     b2_option = Option(this, "b2_option", "Byte 10");
     w1_option = Option(this, "w1_option", "Word 0");
@@ -178,7 +179,7 @@ void deb::CreateControls() {
 void deb::ArrangeControls() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(kSpacing);
-    for (QWidget* control : std::initializer_list<QWidget*>{step, run, b1_option, b2_option,
+    for (QWidget* control : std::initializer_list<QWidget*>{step, run, stop, b1_option, b2_option,
                                                             w1_option, w2_option, Hyperdeb, chg})
         topRow->addWidget(control);
     topRow->addStretch();
@@ -240,6 +241,7 @@ void deb::ConnectHandlers() {
                 [this, base] { debugger_.ChooseNumberBase(base); });
     connect(chg, &QComboBox::activated, this, &deb::ChooseRegisterFromList);
     connect(T1, &QTimer::timeout, this, [this] { debugger_.MonitorTick(); });
+    ConnectBreakpointHandlers();
 }
 
 void deb::ChooseRegisterFromList() {

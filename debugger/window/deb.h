@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -45,10 +46,15 @@ class deb final : public QWidget, public RunWindow {
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
+    void MarkListingRows(const std::vector<int>& rows) override;
+
+    // The rows of dt that carry a breakpoint mark, as they are shown.
+    std::vector<int> MarkedListingRows() const;
 
     // Controls, named as their objectName.
     QPushButton* step = nullptr;
     QPushButton* run = nullptr;
+    QPushButton* stop = nullptr;
     QRadioButton* b1_option = nullptr;
     QRadioButton* b2_option = nullptr;
     QRadioButton* w1_option = nullptr;
@@ -65,12 +71,23 @@ class deb final : public QWidget, public RunWindow {
     QPlainTextEdit* dt = nullptr;
     QPlainTextEdit* stk = nullptr;
     QTimer* T1 = nullptr;
+    // F9 and Ctrl+F10 on the line of dt's caret.
+    QAction* toggleBreakpoint = nullptr;
+    QAction* runToLine = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
     void ArrangeControls();
     void ConnectHandlers();
     void ChooseRegisterFromList();
+    // debBreakpoints.cpp: the stop button, the breakpoint keys, dt's double-click and menu.
+    void CreateBreakpointControls();
+    void ConnectBreakpointHandlers();
+    void ShowListingMenu(const QPoint& position);
+    int CaretRow() const;
 
     Debugger& debugger_;
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.

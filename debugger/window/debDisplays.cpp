@@ -29,6 +29,7 @@ std::string deb::ListingText() const {
 
 void deb::SetListingText(const std::string& text) {
     listingText_ = text;
+    dt->setExtraSelections({}); // marks belong to the listing they were set on
     dt->setPlainText(DisplayText(text));
 }
 
