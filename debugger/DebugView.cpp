@@ -33,6 +33,7 @@ void Debugger::RefreshDebugView() {
     ShowStack();
     window_->ShowWindow();
     window_->SelectListing(selectionStart, selectionLength);
+    ShowBreakpointMarks();
 }
 
 int Debugger::LineForAddress(int address) const {

@@ -3,13 +3,16 @@
 // commands. One for the whole application; it outlives every debugger window.
 #pragma once
 
+#include "debugger/BreakpointLines.h"
 #include "debugger/DebuggerWindow.h"
 #include "debugger/DisplayChoices.h"
+#include "debugger/TargetRunState.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -48,7 +51,8 @@ class Debugger {
     // The window that gets the texts from now on; earlier ones keep what they show.
     void AttachWindow(DebuggerWindow* window);
     // A window that closes lets go of itself. When it was the addressed one, the newest
-    // window still attached is addressed again.
+    // window still attached is addressed again. The addressed window takes the
+    // breakpoints' patches in ROM with it.
     void DetachWindow(DebuggerWindow* window);
     DebuggerWindow* Window() const { return window_; }
 
@@ -136,7 +140,68 @@ class Debugger {
     // "check target, check connection", with the diagnosis when there is one.
     void ShowNoTarget();
 
+    // --- Breakpoints (Breakpoints.cpp, BreakpointRun.cpp) ------------------------------------
+    // The one-byte break instruction written over a breakpoint's first code byte.
+    static constexpr std::uint8_t kBreakInstruction = 0x38;
+
+    TargetRunState RunState() const { return runState_; }
+    const BreakpointLines& Breakpoints() const { return breakpoints_; }
+    // The program as downloaded, by line.
+    const ProgramLines& DownloadedProgram() const { return programLines_; }
+    // Sets or clears a breakpoint on a source line (a line without code passes it on to the
+    // next line with code). The line changed; 0 when nothing changed.
+    int ToggleBreakpoint(int line);
+    // The same for a row of the listing (0 its first line).
+    int ToggleBreakpointAtRow(int row);
+    // Runs until the program reaches the line (or the next line with code), or a breakpoint.
+    void RunToLine(int line);
+    void RunToRow(int row);
+    // The stop button: halts the program, shows its state and puts back every patched cell.
+    void HaltProgram();
+    // Puts every patched ROM cell back (halting a running program first). False when the
+    // board did not confirm a cell; it stays on the list of patched cells and is tried again
+    // at the next stop, window close or download.
+    bool ReleaseBreakpoints();
+    // The ROM cells that hold (or may hold, after a write that was not confirmed) a break
+    // written by the debugger, with their original bytes.
+    const std::map<std::int32_t, std::uint8_t>& PatchedCells() const { return patched_; }
+    // Listing rows (0 the first shown line) that carry a breakpoint.
+    std::vector<int> BreakpointRows() const;
+    void ShowBreakpointMarks();
+
   private:
+    // Hooks of the run, step, monitor and download commands.
+    bool BreakpointsBeforeRun();
+    bool BreakpointsBeforeStep();
+    void BreakpointsOnEvent(std::uint8_t code);
+    void BreakpointsAfterPoll();
+    bool ProgramDownloaded();
+    void RestorePatchedCells();
+    // Breakpoint work with the board.
+    bool ArmCell(std::int32_t address, bool tell);
+    bool RestoreCell(std::int32_t address, bool tell);
+    bool ArmAll();
+    bool IsWanted(std::int32_t address) const;
+    void ForgetRunTarget();
+    void SettleBoard();
+    bool MoveProgramCounter(std::int32_t address);
+    std::int32_t ShownProgramCounter() const;
+
+    TargetRunState runState_ = TargetRunState::Halted;
+    BreakpointLines breakpoints_;
+    ProgramLines programLines_;
+    std::map<std::int32_t, std::uint8_t> patched_; // address -> original byte
+    std::int32_t runTarget_ = -1;     // the address run to line stops at; -1 none
+    std::int32_t steppedOver_ = -1;   // a breakpoint's address stepped over, re-armed after
+    bool runAfterStep_ = false;       // run once the step over a breakpoint is done
+    bool breakSeen_ = false;          // a break event whose dump has not closed yet
+    bool breakStatusSeen_ = false;    // and the status event of that dump came
+    bool breakpointsArmed_ = false;   // a run armed the breakpoints; no stop since
+    bool hitPending_ = false;         // a break's dump closed: look at where it stopped
+    bool programCounterKnown_ = false; // a dump came since the download
+    bool pollSettled_ = false;        // the last poll series ended because nothing came
+    bool faultPending_ = false;       // a fault halted the program
+
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;
     void WriteRam(std::uint8_t address, std::uint8_t value);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -18,6 +19,10 @@ public:
     // Selects start..start+length (0-based, in the CR LF text) and brings it into view; dt
     // takes the keyboard focus unless the user is in another control of the window.
     virtual void SelectListing(int start, int length) = 0;
+
+    // Marks the rows of dt (0 its first line) that carry a breakpoint, and no others; the
+    // text and its selection stay as they are. A window without marks ignores it.
+    virtual void MarkListingRows(const std::vector<int>& rows) { (void)rows; }
 
     // header and regs: the register view.
     virtual void SetHeader(const std::string& caption) = 0;

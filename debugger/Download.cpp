@@ -2,6 +2,8 @@
 // blocks or byte by byte with read-back, and the start at address 0.
 #include "debugger/Debugger.h"
 
+#include "debugger/RomByteWrite.h"
+
 #include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 #include "link/Protocol.h"
@@ -89,6 +91,8 @@ bool Debugger::ResetTarget(ResetProgress progress) {
     if (window_ != nullptr && progress == ResetProgress::InListing)
         window_->SetListingText(window_->ListingText() + " reset " + std::to_string(examined) +
                                 " ->");
+    if (ready)
+        runState_ = TargetRunState::Halted;
     return ready;
 }
 
@@ -101,28 +105,19 @@ bool Debugger::DownloadCode(std::shared_ptr<const AssemblyResult> program) {
     KeepProgram(std::move(program));
     if (window_ != nullptr)
         window_->SetListingText(kProgressTitle);
+    RestorePatchedCells();
     if (QuickDownload())
-        return true;
+        return ProgramDownloaded();
 
     for (std::int32_t a = 0; a <= program_->LocationCounter; ++a) {
-        const auto low = static_cast<std::uint8_t>(a % 256);
-        const auto high = static_cast<std::uint8_t>(a / 256);
         const std::uint8_t cell = ImageCell(a);
-        const auto fail = [&](const char* prefix) {
-            ShowMessage(prefix + Hex4(a) + ":" + Hex2(cell) + " <> " + Hex2(Reply(1)));
+        const RomByteWritten written = WriteRomByte(link_, a, cell);
+        if (written != RomByteWritten::Confirmed) {
+            ShowMessage(RomByteWriteMessage(written, a, cell, Reply(1)));
             return false;
-        };
-        link_.SendCommand(CmdWriteRom, low, high, cell);
-        link_.ReadReply();
-        if (Reply(1) != cell)
-            return fail("USBcommunikations error ");
-        link_.SendCommand(CmdReadRom, low, high);
-        if (!link_.PollReply())
-            return fail("USBcommunikations error ");
-        if (Reply(1) != cell)
-            return fail("ROM write error ");
+        }
     }
-    return true;
+    return ProgramDownloaded();
 }
 
 bool Debugger::QuickDownload() {

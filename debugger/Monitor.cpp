@@ -34,6 +34,7 @@ void CopyEventData(const std::array<std::uint8_t, 9>& event, std::array<std::uin
 void Debugger::MonitorTick() {
     link_.SendCommand(CmdPoll);
     PollTarget();
+    BreakpointsAfterPoll();
 }
 
 void Debugger::PollTarget() {
@@ -44,7 +45,8 @@ void Debugger::PollTarget() {
 }
 
 bool Debugger::HandleDebugEvent() {
-    if (!link_.PollReply())
+    pollSettled_ = !link_.PollReply();
+    if (pollSettled_)
         return false;
     for (std::size_t k = 1; k <= 8; ++k)
         CurrentEvent[k] = link_.ReplyBuffer()[k];
@@ -67,6 +69,7 @@ bool Debugger::HandleDebugEvent() {
         link_.SendCommand(CmdStep);
         RefreshDebugView();
     }
+    BreakpointsOnEvent(code);
 
     if (window_ != nullptr) {
         if (const std::string line = EventLine(); !line.empty())

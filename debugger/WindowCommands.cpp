@@ -34,13 +34,19 @@ void Debugger::AttachWindow(DebuggerWindow* window) {
 }
 
 void Debugger::DetachWindow(DebuggerWindow* window) {
+    const bool addressed = window_ == window;
     std::erase(windows_, window);
     window_ = windows_.empty() ? nullptr : windows_.back();
+    if (addressed)
+        ReleaseBreakpoints();
 }
 
 void Debugger::RunProgram() {
+    if (!BreakpointsBeforeRun())
+        return;
     link_.SendCommand(CmdRun);
     link_.ReadReply();
+    runState_ = TargetRunState::Running;
     if (window_ != nullptr)
         window_->StartMonitor();
 }
@@ -49,7 +55,13 @@ void Debugger::RunProgram() {
 void Debugger::StepProgram() {
     if (window_ != nullptr)
         window_->StopMonitor();
+    if (!BreakpointsBeforeStep()) {
+        if (window_ != nullptr)
+            window_->StartMonitor();
+        return;
+    }
     link_.SendCommand(CmdStep);
+    runState_ = TargetRunState::Stepping;
     RefreshDebugView();
     if (window_ != nullptr)
         window_->StartMonitor();

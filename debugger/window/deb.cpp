@@ -148,6 +148,7 @@ deb::~deb() {
 void deb::CreateControls() {
     step = Button(this, "step", "step");
     run = Button(this, "run", "run");
+    CreateBreakpointControls();
     b1_option = Option(this, "b1_option", "Byte 0");
     b2_option = Option(this, "b2_option", "Byte 10");
     w1_option = Option(this, "w1_option", "Word 0");
@@ -223,7 +224,7 @@ void deb::FollowRegisterFont() {
 void deb::ArrangeControls() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(kSpacing);
-    for (QWidget* control : std::initializer_list<QWidget*>{step, run, b1_option, b2_option,
+    for (QWidget* control : std::initializer_list<QWidget*>{step, run, stop, b1_option, b2_option,
                                                             w1_option, w2_option, Hyperdeb, chg})
         topRow->addWidget(control);
     topRow->addStretch();
@@ -297,6 +298,7 @@ void deb::ConnectHandlers() {
     connect(chg->lineEdit(), &QLineEdit::returnPressed, this, &deb::ChooseRegisterByTyping);
     connect(T1, &QTimer::timeout, this, [this] { debugger_.MonitorTick(); });
     connect(redrawPause, &QTimer::timeout, this, &deb::EndRedrawPause);
+    ConnectBreakpointHandlers();
 }
 
 void deb::ChooseRegisterFromList() {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -55,9 +56,15 @@ class deb final : public QWidget, public RunWindow {
     // The shortest time between two redraws of a shown window: 25 a second.
     static constexpr int kRedrawPauseMs = 40;
 
+    void MarkListingRows(const std::vector<int>& rows) override;
+
+    // The rows of dt that carry a breakpoint mark, as they are shown.
+    std::vector<int> MarkedListingRows() const;
+
     // Controls, named as their objectName.
     QPushButton* step = nullptr;
     QPushButton* run = nullptr;
+    QPushButton* stop = nullptr;
     QRadioButton* b1_option = nullptr;
     QRadioButton* b2_option = nullptr;
     QRadioButton* w1_option = nullptr;
@@ -76,6 +83,12 @@ class deb final : public QWidget, public RunWindow {
     QTimer* T1 = nullptr;
     // Single shot: runs while a redraw pause lasts.
     QTimer* redrawPause = nullptr;
+    // F9 and Ctrl+F10 on the line of dt's caret.
+    QAction* toggleBreakpoint = nullptr;
+    QAction* runToLine = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
@@ -86,6 +99,11 @@ class deb final : public QWidget, public RunWindow {
     void EndRedrawPause();
     void DrawForUser(const std::function<void()>& command);
     void FollowRegisterFont();
+    // debBreakpoints.cpp: the stop button, the breakpoint keys, dt's double-click and menu.
+    void CreateBreakpointControls();
+    void ConnectBreakpointHandlers();
+    void ShowListingMenu(const QPoint& position);
+    int CaretRow() const;
 
     Debugger& debugger_;
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.

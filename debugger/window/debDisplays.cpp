@@ -33,6 +33,7 @@ void deb::SetListingText(const std::string& text) {
     if (text == listingText_)
         return;
     listingText_ = text;
+    dt->setExtraSelections({}); // marks belong to the listing they were set on
     dt->setPlainText(DisplayText(text));
 }
 

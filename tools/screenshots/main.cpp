@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolBar>
 
@@ -134,9 +136,17 @@ int main(int argc, char** argv) {
         if (!WaitFor([&] { return debugger->regs->toPlainText() != before; }))
             return Fail("a step showed no new registers");
     }
+    // Breakpoints on the loop's output and on the total's: the run stops at the first.
+    for (const char* line : {"debug counter", "debug total"}) {
+        const QTextBlock block = debugger->dt->document()->find(line).block();
+        if (!block.isValid())
+            return Fail("the listing does not show a line to stop at");
+        debugger->dt->setTextCursor(QTextCursor(block));
+        debugger->toggleBreakpoint->trigger();
+    }
     debugger->run->click();
     if (!WaitFor([&] { return debugger->echo->toPlainText().startsWith("Break"); }))
-        return Fail("the program did not reach its break");
+        return Fail("the program did not reach its breakpoint");
     Settle();
     if (!Save(*debugger, pictures, "debugger.png"))
         return 1;
