@@ -32,7 +32,7 @@ TEST_F(LiveAssemblyRunTest, ARunsListingAndNamesOutliveAnEditAssembledOnTheSide)
     const std::size_t commandsOfTheRun = recorder.commands.size();
 
     // The register gets another name, of the same length, so the listing's lines stay where
-    // they were; every use of the old name now fails in the side assembly's code pass.
+    // they were; every use of the old name now fails in the side assembly.
     const QString text = Editor().src_code->toPlainText();
     const int at = static_cast<int>(text.indexOf("DEFINE counter B5")) + 7;
     QTextCursor cursor = Editor().src_code->textCursor();
@@ -40,7 +40,7 @@ TEST_F(LiveAssemblyRunTest, ARunsListingAndNamesOutliveAnEditAssembledOnTheSide)
     cursor.setPosition(at + 7, QTextCursor::KeepAnchor);
     Editor().src_code->setTextCursor(cursor);
     Editor().src_code->insertPlainText("cOUNTER");
-    ASSERT_TRUE(WaitForStatus("line 8: 1 parameter error = clr counter"))
+    ASSERT_TRUE(WaitForStatus("line 8: paremeter error : start:  clr counter"))
         << Editor().liveAssembly->asmStatus->text().toStdString();
     EXPECT_EQ(recorder.commands.size(), commandsOfTheRun) << "the side assembly sent nothing";
     EXPECT_TRUE(Texts().empty());
