@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@ using namespace voklink;
 
 constexpr int kProgramLines = 700;
 constexpr int kKeys = 2000;
+// A comment line near the middle (3 DEFINE lines, then groups of 8 lines, the 7th a comment),
+// so that the program assembles whatever is typed there.
+constexpr int kCommentBlock = 3 + 8 * 43 + 6;
 
 // 700 lines as a program is written: a label and five instructions, a comment, a blank line,
 // over and over; 87 labels and about 1,300 bytes of code.
@@ -43,7 +47,8 @@ QString SevenHundredLines() {
         for (const char* instruction : body) {
             if (line >= kProgramLines - 1)
                 break;
-            text += QString(instruction).arg(group) + "\n";
+            const QString written = instruction;
+            text += (written.contains("%1") ? written.arg(group) : written) + "\n";
             ++line;
         }
         if (line < kProgramLines - 1) {
@@ -70,7 +75,7 @@ struct TypingRig {
             editor.mnuOptionsAddresses->trigger();
         editor.liveAssembly->AssembleNow();
         // The cursor at the end of a comment in the middle of the program, in view.
-        const QTextBlock comment = editor.src_code->document()->findBlockByNumber(349);
+        const QTextBlock comment = editor.src_code->document()->findBlockByNumber(kCommentBlock);
         QTextCursor cursor(comment);
         cursor.movePosition(QTextCursor::EndOfBlock);
         editor.src_code->setTextCursor(cursor);
@@ -79,6 +84,13 @@ struct TypingRig {
         QCoreApplication::processEvents();
     }
 };
+
+// CPU time of this thread: the work itself, whatever else the machine is busy with.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 double Percentile(std::vector<double> samples, double fraction) {
     if (samples.empty())
@@ -89,13 +101,16 @@ double Percentile(std::vector<double> samples, double fraction) {
 }
 
 // One key press and release, then the window painted: letters and Backspace take turns, so
-// the line keeps its length.
+// the line keeps its length. Wall time is what the user waits; the thread's CPU time leaves
+// out what other programs on the machine took meanwhile.
 void MeasureKeys(benchmark::State& state, bool assemblyFirst) {
     TypingRig rig;
     const QString before = rig.editor.liveAssembly->asmStatus->text();
     std::vector<double> samples;
+    std::vector<double> threadSamples;
     int key = 0;
     for (auto _ : state) {
+        const double threadStart = ThreadSeconds();
         const auto start = std::chrono::steady_clock::now();
         if (assemblyFirst)
             rig.editor.liveAssembly->AssembleNow(); // the pause ended just as the key came
@@ -108,12 +123,15 @@ void MeasureKeys(benchmark::State& state, bool assemblyFirst) {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         samples.push_back(seconds);
+        threadSamples.push_back(ThreadSeconds() - threadStart);
     }
     if (!rig.editor.liveAssembly->asmStatus->text().endsWith("of 2048 bytes") ||
         rig.editor.liveAssembly->asmStatus->text() != before)
         state.SkipWithError("the program did not assemble as before");
     state.counters["median_ms"] = Percentile(samples, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(samples, 0.99) * 1e3;
+    state.counters["cpu_median_ms"] = Percentile(threadSamples, 0.5) * 1e3;
+    state.counters["cpu_p99_ms"] = Percentile(threadSamples, 0.99) * 1e3;
 }
 
 void BM_KeyToScreen(benchmark::State& state) {
