@@ -37,8 +37,7 @@ constexpr int kCommentBlock = 3 + 8 * 43 + 6;
 // over and over; 87 labels and about 1,300 bytes of code.
 QString SevenHundredLines() {
     const char* const body[] = {"        mov count, flags", "        add total, 100",
-                                "        inc count", "        debug count",
-                                "        jnz L%1"};
+                                "        inc count", "        debug count", "        jnz L%1"};
     QString text = "DEFINE count B4\nDEFINE flags B5\nDEFINE total W9\n";
     int line = 3;
     for (int group = 0; line < kProgramLines - 1; ++group) {

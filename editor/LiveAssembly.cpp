@@ -91,9 +91,9 @@ LiveOutcome LiveAssembly::Assemble(const std::string& sourceText) {
             return outcome;
         }
         outcome.kind = LiveOutcome::Kind::Failed;
-        outcome.failingLine =
-            assembler.FailingSelection ? LineOfPosition(sourceText, assembler.FailingSelection->start)
-                                       : assembler.LineNo;
+        outcome.failingLine = assembler.FailingSelection
+                                  ? LineOfPosition(sourceText, assembler.FailingSelection->start)
+                                  : assembler.LineNo;
     } catch (const AssemblyAbandoned& abandoned) {
         outcome.kind = LiveOutcome::Kind::Abandoned;
         outcome.failingLine = abandoned.LineNumber();

@@ -73,8 +73,8 @@ void LiveAssemblyView::ShowOutcome() {
     text.SetLineCode(codeByBlock);
 
     // The mark stays until an assembly succeeds; an emptied text has nothing left to mark.
-    const bool failed = outcome_.kind == LiveOutcome::Kind::Failed ||
-                        outcome_.kind == LiveOutcome::Kind::Abandoned;
+    const bool failed =
+        outcome_.kind == LiveOutcome::Kind::Failed || outcome_.kind == LiveOutcome::Kind::Abandoned;
     if (failed)
         text.MarkFailingLine(blockOf(outcome_.failingLine));
     else

@@ -35,7 +35,7 @@ class LiveAssemblyView final : public QObject {
 
     const LiveOutcome& Outcome() const { return outcome_; }
 
-    QTimer* pause = nullptr;   // single shot, restarted by every change of the text
+    QTimer* pause = nullptr;     // single shot, restarted by every change of the text
     QLabel* asmStatus = nullptr; // in the status bar: the byte count or the failure
 
   private:

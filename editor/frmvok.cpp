@@ -83,8 +83,7 @@ frmvok::frmvok(Dialogs& dialogs, QString applicationDirectory, QWidget* parent)
     statusBar->hide();
     liveAssembly = new LiveAssemblyView(*this);
     mnuOptionsAddresses->setChecked(src_code->AddressesShown());
-    connect(mnuOptionsAddresses, &QAction::toggled, liveAssembly,
-            &LiveAssemblyView::ShowAddresses);
+    connect(mnuOptionsAddresses, &QAction::toggled, liveAssembly, &LiveAssemblyView::ShowAddresses);
 }
 
 frmvok::~frmvok() = default;

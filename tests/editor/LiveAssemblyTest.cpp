@@ -45,16 +45,15 @@ TEST(LiveAssemblyTest, TheCountRunsToTheEndOfTheCodeNotTheSumOfItsBytes) {
 
 TEST(LiveAssemblyTest, EachLineWithCodeGetsItsAddressAndBytes) {
     LiveAssembly assembly;
-    const LiveOutcome outcome =
-        assembly.Assemble("; two counters\r\n"
-                          "DEFINE count B5\r\n"
-                          "\r\n"
-                          "start:  clr count\r\n"
-                          "        inc count\r\n"
-                          "        mov W8, 0\r\n"
-                          "text:   string \"Hello\"\r\n"
-                          "        jmp start\r\n"
-                          "END\r\n");
+    const LiveOutcome outcome = assembly.Assemble("; two counters\r\n"
+                                                  "DEFINE count B5\r\n"
+                                                  "\r\n"
+                                                  "start:  clr count\r\n"
+                                                  "        inc count\r\n"
+                                                  "        mov W8, 0\r\n"
+                                                  "text:   string \"Hello\"\r\n"
+                                                  "        jmp start\r\n"
+                                                  "END\r\n");
     ASSERT_EQ(outcome.kind, LiveOutcome::Kind::Assembled);
     EXPECT_EQ(outcome.lineCode, (std::vector<std::string>{
                                     "",
@@ -103,7 +102,8 @@ TEST(LiveAssemblyTest, AFailureTellsItsLineAndTheAssemblersMessage) {
 // one, and a success after a failure has neither line nor message.
 TEST(LiveAssemblyTest, OneInstanceTellsEachTextOnItsOwn) {
     LiveAssembly assembly;
-    EXPECT_EQ(LiveStatusText(assembly.Assemble("foo\r\nEND\r\n")), "line 1: Unknown command -> FOO");
+    EXPECT_EQ(LiveStatusText(assembly.Assemble("foo\r\nEND\r\n")),
+              "line 1: Unknown command -> FOO");
     EXPECT_EQ(LiveStatusText(assembly.Assemble("ret\r\nbar\r\nEND\r\n")),
               "line 2: Unknown command -> BAR");
     const LiveOutcome fixed = assembly.Assemble("ret\r\nEND\r\n");

@@ -21,9 +21,8 @@ class LiveAssemblyWindowTest : public EditorFixture {
 
     // Waits for the pause after the last change to end in an assembly that tells `status`.
     bool WaitForStatus(const QString& status) {
-        return QTest::qWaitFor([&] {
-            return !editor->liveAssembly->pause->isActive() && Status() == status;
-        });
+        return QTest::qWaitFor(
+            [&] { return !editor->liveAssembly->pause->isActive() && Status() == status; });
     }
 
     void Type(const QString& keys) { QTest::keyClicks(editor->src_code, keys); }
@@ -36,8 +35,7 @@ class LiveAssemblyWindowTest : public EditorFixture {
 
     int UnderlinedLine() const {
         const auto marks = Box().extraSelections();
-        if (marks.size() != 1 ||
-            marks[0].format.underlineStyle() != QTextCharFormat::WaveUnderline)
+        if (marks.size() != 1 || marks[0].format.underlineStyle() != QTextCharFormat::WaveUnderline)
             return -1;
         return marks[0].cursor.block().blockNumber();
     }
@@ -162,8 +160,14 @@ TEST_F(LiveAssemblyWindowTest, TheAddressColumnShowsEachLineWithCode) {
     EXPECT_TRUE(Box().AddressesShown());
     EXPECT_GT(Box().AddressWidth(), 0);
     const QStringList expected = {
-        "", "", "0000  40 65", "0002  20 08 00 00", QString("0006  05 48 65 6C ") + QChar(0x2026),
-        "000C  B0 00", "", "",
+        "",
+        "",
+        "0000  40 65",
+        "0002  20 08 00 00",
+        QString("0006  05 48 65 6C ") + QChar(0x2026),
+        "000C  B0 00",
+        "",
+        "",
     };
     for (int block = 0; block < expected.size(); ++block)
         EXPECT_EQ(Box().LineCodeText(block), expected[block]) << "line " << block + 1;
@@ -189,7 +193,8 @@ TEST_F(LiveAssemblyWindowTest, TheAddressChoiceIsKeptInTheSettingsStore) {
     EXPECT_EQ(QSettings(QSettings::UserScope, "vok-Editor").value("Options/Addresses").toString(),
               "1");
     // The recent-file section is left as it was.
-    EXPECT_FALSE(QSettings(QSettings::UserScope, "vok-Editor").childGroups().contains("Recent Files"));
+    EXPECT_FALSE(
+        QSettings(QSettings::UserScope, "vok-Editor").childGroups().contains("Recent Files"));
 
     editor = std::make_unique<frmvok>(dialogs, workDir.path());
     editor->Load();
