@@ -149,13 +149,16 @@ void SourceEdit::PaintLineNumbers(QPaintEvent* event) {
 void SourceEdit::PaintAddresses(QPaintEvent* event) {
     QPainter painter(addresses_);
     painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    // A rule parts the addresses from the line numbers before them.
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(1, event->rect().top(), 1, event->rect().bottom());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.setFont(font());
     const int lineHeight = fontMetrics().height();
     ForVisibleBlocks(event->rect(), [&](const QTextBlock& block, int top, int) {
         const QString code = LineCodeText(block.blockNumber());
         if (!code.isEmpty())
-            painter.drawText(6, top, addresses_->width() - 6, lineHeight, Qt::AlignLeft, code);
+            painter.drawText(8, top, addresses_->width() - 8, lineHeight, Qt::AlignLeft, code);
     });
 }
 
