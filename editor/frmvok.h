@@ -27,6 +27,7 @@ class QToolBar;
 namespace voklink {
 
 class Filer;
+class LiveAssemblyView;
 class SourceEdit;
 class SourceHighlighter;
 
@@ -104,6 +105,9 @@ class frmvok final : public QWidget {
     // What a command that blocks the window is doing, in a line along the bottom edge,
     // painted at once; "" hides the line and gives the text box its room back.
     void ShowStatus(const QString& text);
+    // Shows the status bar while it has something to say (a command's progress or the live
+    // assembly's outcome) and hides it otherwise.
+    void FitStatusBar();
 
     Dialogs& dialogs() { return dialogs_; }
 
@@ -112,7 +116,8 @@ class frmvok final : public QWidget {
     QToolBar* Toolbar1 = nullptr;
     QHash<QString, QIcon> imlToolbarIcons;
     SourceEdit* src_code = nullptr;
-    QStatusBar* statusBar = nullptr; // hidden while no command reports its progress
+    QStatusBar* statusBar = nullptr; // hidden while it has nothing to say
+    LiveAssemblyView* liveAssembly = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;
     QAction* mnuFileOpen = nullptr;
@@ -134,6 +139,7 @@ class frmvok final : public QWidget {
     QAction* mnuSearchFindNext = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuOptionsToolbar = nullptr;
+    QAction* mnuOptionsAddresses = nullptr;
     QMenu* mnuFonts = nullptr;
     std::vector<QAction*> mnuFontName;
     QAction* mnuOptionsLaunch = nullptr;
