@@ -16,7 +16,7 @@ constexpr int kListingRows = 15;
 } // namespace
 
 int Debugger::ToggleBreakpoint(int line) {
-    const std::optional<int> changed = breakpoints_.Toggle(program_, line);
+    const std::optional<int> changed = breakpoints_.Toggle(programLines_, line);
     if (!changed)
         return 0;
     const std::int32_t address = programLines_.CodeAddress(*changed);

@@ -239,7 +239,7 @@ TEST_F(DebugViewTest, TheKeptProgramOutlivesLaterAssemblies) {
     AssembleText("; a line inserted at the top\r\nDEFINE other B5\r\ninc B1\r\nEND\r\n");
     assembler.LoadInstructionTable();
     SetProgramCounter(3); // the second inc: line 3 of the kept program
-    debugger.ChooseRegisterView(5);
+    debugger.ChooseRegisterView(RegisterView::Symbols);
     EXPECT_EQ(window.dt, "DEFINE counter B5\r\ninc counter\r\ninc counter\r\nEND\r\n");
     EXPECT_EQ(window.SelectedListing(), "inc counter\r\n");
     EXPECT_EQ(window.selectionStart, 32);
