@@ -40,6 +40,8 @@ void Assembler::InitAssemblerTables() {
     InstructionTable = InstructionRows();
     FailingSelection.reset();
 
+    if (!TraceSink)
+        return;
     TraceLine("CPU Befehle");
     for (int slot = 1; slot < kInstructionSlots - 1; ++slot) {
         if (!InstructionTable[slot].mnemonic.empty())
