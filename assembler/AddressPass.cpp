@@ -1,7 +1,7 @@
 // Address pass: gives every line its address, records the labels, checks the mnemonics and
 // carries out ORG, so that the code pass can place jumps to labels further down.
 #include "assembler/Assembler.h"
-#include "assembler/Joined.h"
+#include "assembler/PassText.h"
 
 namespace voklink {
 namespace {
@@ -25,14 +25,12 @@ bool Assembler::prep_pc() {
         FieldPos = 0;
 
         std::string_view field;
-        std::string upper;
         bool takesRoom = true;
         for (;;) {
             field = ScanField(line);
-            upper = UpperCase(field);
-            if (upper == "END")
+            if (IsKeyword(field, "END"))
                 return true;
-            if (upper == "DEFINE" || field.empty()) {
+            if (IsKeyword(field, "DEFINE") || field.empty()) {
                 takesRoom = false;
                 break;
             }
@@ -43,8 +41,8 @@ bool Assembler::prep_pc() {
         }
 
         if (takesRoom) {
-            if (!FindMnemonic(upper))
-                return Fail("Unknown command -> " + upper);
+            if (!FindMnemonic(MnemonicText(field).Text()))
+                return Fail("Unknown command -> " + UpperCase(field));
             switch (InstructionTable[MnemonicIndex].type) {
             case OperandType::RegisterOrValue: {
                 const std::string_view first = ScanOperand(line);

@@ -1,6 +1,6 @@
 // Code pass: checks each line's operands and writes its bytes into the code image.
 #include "assembler/Assembler.h"
-#include "assembler/Joined.h"
+#include "assembler/PassText.h"
 
 namespace voklink {
 namespace {
@@ -27,16 +27,15 @@ bool Assembler::prep_code() {
         if (LineNo >= 1 && LineNo <= kMaxLines)
             LineBytes[LineNo] = {LocationCounter, 0};
 
-        std::string upper;
+        std::string_view field;
         bool hasCode = true;
         for (;;) {
-            const std::string_view field = ScanField(line);
-            upper = UpperCase(field);
-            if (upper == "END") {
+            field = ScanField(line);
+            if (IsKeyword(field, "END")) {
                 LineCount = LineNo;
                 return true;
             }
-            if (upper == "DEFINE" || field.empty()) {
+            if (IsKeyword(field, "DEFINE") || field.empty()) {
                 hasCode = false;
                 break;
             }
@@ -48,8 +47,8 @@ bool Assembler::prep_code() {
         }
 
         if (hasCode) {
-            if (!FindMnemonic(upper))
-                return Fail("Unknown command -> " + upper);
+            if (!FindMnemonic(MnemonicText(field).Text()))
+                return Fail("Unknown command -> " + UpperCase(field));
             if (!EncodeLine(line))
                 return false;
         }

@@ -1,7 +1,7 @@
 // Symbol pass: DEFINE gives names to byte registers, word registers and pins and defines
 // constants; at END no name may stand for two registers of one kind.
 #include "assembler/Assembler.h"
-#include "assembler/Joined.h"
+#include "assembler/PassText.h"
 
 namespace voklink {
 namespace {
@@ -22,8 +22,8 @@ bool Assembler::prep() {
             if (TraceSink)
                 TraceLine(Joined("prep :", line));
             FieldPos = 0;
-            const std::string first = UpperCase(ScanField(line));
-            if (first == "DEFINE") {
+            const std::string_view first = ScanField(line);
+            if (IsKeyword(first, "DEFINE")) {
                 const std::string_view name = ScanField(line);
                 const std::string_view value = ScanField(line);
                 if (name.empty() || value.empty())
@@ -51,7 +51,7 @@ bool Assembler::prep() {
                     if (!AddConstant(std::string(name), static_cast<std::int16_t>(OperandValue)))
                         return Fail(Joined("not allowed :", value));
                 }
-            } else if (first == "END") {
+            } else if (IsKeyword(first, "END")) {
                 return EndCheck();
             }
         }
