@@ -6,18 +6,17 @@ namespace voklink {
 std::string WithCrLfLineBreaks(std::string_view text) {
     std::string result;
     result.reserve(text.size() + text.size() / 16);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r') {
-            result += "\r\n";
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-        } else if (c == '\n') {
-            result += "\r\n";
-        } else {
-            result += c;
-        }
+    const char* const end = text.data() + text.size();
+    const char* run = text.data(); // start of the characters not yet copied
+    for (const char* at = run; at != end; ++at) {
+        if (*at != '\r' && *at != '\n')
+            continue;
+        result.append(run, at).append("\r\n");
+        if (*at == '\r' && at + 1 != end && at[1] == '\n')
+            ++at;
+        run = at + 1;
     }
+    result.append(run, end);
     return result;
 }
 
