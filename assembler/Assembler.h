@@ -198,8 +198,8 @@ class Assembler {
     void IndexNames();
     int NameSlot(const std::array<std::string, kRegisterSlots>& names,
                  const RegisterNameIndex& index, std::string_view text) const;
-    int SymbolSlot(const std::array<SymbolEntry, kSymbolSlots>& table,
-                   const SymbolNameIndex& index, std::string_view text) const;
+    int SymbolSlot(const std::array<SymbolEntry, kSymbolSlots>& table, const SymbolNameIndex& index,
+                   std::string_view text) const;
     RegisterNameIndex byteSymbolIndex_;
     RegisterNameIndex wordSymbolIndex_;
     RegisterNameIndex pinNameIndex_;

@@ -10,8 +10,7 @@ namespace voklink {
 // Keys are views into the table's own strings, so a name must stay as it is for as long as
 // it is indexed. Empty names are never indexed. Capacity is a power of two above the table's
 // slots, so that a probe sequence always ends at an empty entry.
-template <int Capacity>
-class NameIndex {
+template <int Capacity> class NameIndex {
     static_assert((Capacity & (Capacity - 1)) == 0, "a power of two");
 
   public:
