@@ -5,6 +5,7 @@
 #include "assembler/AssemblyAbandoned.h"
 #include "assembler/AssemblyResult.h"
 #include "assembler/InstructionTable.h"
+#include "assembler/NameIndex.h"
 
 #include <array>
 #include <cstdint>
@@ -145,8 +146,8 @@ class Assembler {
     bool EndCheck();
 
     // Code pass helpers (CodePass.cpp, Encodings.cpp).
-    bool EncodeLine(const std::string& line);
-    bool EncodeDataDirective(const std::string& line, std::int16_t type);
+    bool EncodeLine(std::string_view line);
+    bool EncodeDataDirective(std::string_view line, std::int16_t type);
     void EmitRegisterPair(std::int32_t form, std::int32_t r1, std::int32_t r2);
     void EmitRegisterValue8(std::int32_t form, std::int32_t r1, std::int32_t value);
     void EmitValue8(std::int32_t form, std::int32_t value);
@@ -176,6 +177,31 @@ class Assembler {
         bool& flag_;
         bool before_;
     };
+
+    // The scanner's work on views, for the passes (Scanner.cpp); the public calls copy.
+    std::string_view ScanLine(std::string_view text);
+    static std::string_view CommentStripped(std::string_view line);
+    std::string_view ScanField(std::string_view line);
+    std::string_view ScanOperand(std::string_view line);
+    std::string_view ScanQuoted(std::string_view line) const;
+
+    // Name lookups (Operands.cpp). While a pass runs they go through the indexes, which the
+    // pass rebuilds from the tables when it starts and updates with every name it enters;
+    // they answer what the slot-by-slot scan answers, first match and free slots included.
+    using RegisterNameIndex = NameIndex<64>;
+    using SymbolNameIndex = NameIndex<256>;
+    void IndexNames();
+    int NameSlot(const std::array<std::string, kRegisterSlots>& names,
+                 const RegisterNameIndex& index, std::string_view text) const;
+    int SymbolSlot(const std::array<SymbolEntry, kSymbolSlots>& table, const SymbolNameIndex& index,
+                   std::string_view text) const;
+    RegisterNameIndex byteSymbolIndex_;
+    RegisterNameIndex wordSymbolIndex_;
+    RegisterNameIndex pinNameIndex_;
+    SymbolNameIndex constantIndex_;
+    SymbolNameIndex labelIndex_;
+    int firstFreeConstant_ = 0; // the first slot with an empty name while a pass runs
+    int firstFreeLabel_ = 0;
 };
 
 } // namespace voklink

@@ -26,6 +26,8 @@ void Assembler::InitAssemblerTables() {
 
 void Assembler::LoadInstructionTable() {
     InstructionTable = InstructionRows();
+    if (!TraceSink)
+        return;
     TraceLine("CPU Befehle");
     for (int slot = 1; slot < kInstructionSlots - 1; ++slot) {
         if (!InstructionTable[slot].mnemonic.empty())

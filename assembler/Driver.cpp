@@ -76,6 +76,8 @@ LineSelection Assembler::ReportFailingLine() {
 }
 
 void Assembler::ListSymbols() {
+    if (!TraceSink)
+        return; // the listing is built only for somebody who receives it
     TraceLine("Word and bytesymbols");
     for (int n = 0; n < kRegisterSlots - 1; ++n) {
         if (!ByteSymbols[n].empty())

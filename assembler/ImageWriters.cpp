@@ -12,11 +12,15 @@ namespace {
 constexpr std::size_t kBytesPerRecord = 16;
 constexpr std::size_t kBytesPerListingRow = 4;
 
-std::string Hex2(int value) {
-    return HexText32(value, 2);
-}
 std::string Hex4(int value) {
     return HexText32(value, 4);
+}
+
+// Appends the low-order `digits` hexadecimal digits of value, upper case.
+void AppendHex(std::string& text, unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        text += kDigits[(value >> shift) & 0xF];
 }
 
 std::string PaddedLeft(const std::string& text, std::size_t width) {
@@ -98,16 +102,22 @@ std::vector<std::uint8_t> AssembledImage(const AssemblyResult& assembler) {
 }
 
 std::string IntelHexText(const std::vector<std::uint8_t>& image) {
+    constexpr std::size_t kRecordLength = 1 + 2 + 4 + 2 + 2 * kBytesPerRecord + 2 + 1;
     std::string text;
+    text.reserve((image.size() / kBytesPerRecord + 2) * kRecordLength);
     for (std::size_t address = 0; address < image.size(); address += kBytesPerRecord) {
         const std::size_t count = std::min(kBytesPerRecord, image.size() - address);
         unsigned sum = static_cast<unsigned>(count + (address >> 8) + (address & 0xFF));
-        text += ":" + Hex2(static_cast<int>(count)) + Hex4(static_cast<int>(address)) + "00";
+        text += ':';
+        AppendHex(text, static_cast<unsigned>(count), 2);
+        AppendHex(text, static_cast<unsigned>(address), 4);
+        text += "00";
         for (std::size_t i = 0; i < count; ++i) {
-            text += Hex2(image[address + i]);
+            AppendHex(text, image[address + i], 2);
             sum += image[address + i];
         }
-        text += Hex2(static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)) + "\n";
+        AppendHex(text, (0x100 - (sum & 0xFF)) & 0xFF, 2);
+        text += '\n';
     }
     text += ":00000001FF\n";
     return text;
@@ -115,12 +125,16 @@ std::string IntelHexText(const std::vector<std::uint8_t>& image) {
 
 std::string HexDumpText(const std::vector<std::uint8_t>& image) {
     std::string text;
+    text.reserve((image.size() / kBytesPerRecord + 1) * (6 + 3 * kBytesPerRecord));
     for (std::size_t address = 0; address < image.size(); address += kBytesPerRecord) {
-        text += Hex4(static_cast<int>(address)) + ":";
+        AppendHex(text, static_cast<unsigned>(address), 4);
+        text += ':';
         const std::size_t end = std::min(address + kBytesPerRecord, image.size());
-        for (std::size_t i = address; i < end; ++i)
-            text += " " + Hex2(image[i]);
-        text += "\n";
+        for (std::size_t i = address; i < end; ++i) {
+            text += ' ';
+            AppendHex(text, image[i], 2);
+        }
+        text += '\n';
     }
     return text;
 }
@@ -140,7 +154,8 @@ std::string ListingText(const AssemblyResult& assembler) {
                 if (k % kBytesPerListingRow == 0)
                     rows.push_back(Hex4(at) + " ");
                 const bool inImage = at >= 0 && at < AssemblyResult::kImageCells;
-                rows.back() += " " + Hex2(inImage ? assembler.CodeImage[at] : 0);
+                rows.back() += ' ';
+                AppendHex(rows.back(), inImage ? assembler.CodeImage[at] : 0, 2);
             }
             if (rows.empty() && OpensWithLabel(lines[i]))
                 address = Hex4(code.address);

@@ -222,7 +222,7 @@ TEST_F(RunRoadTest, ANewRunShowsTheBoardItHasJustPrepared) {
     EXPECT_EQ(second.SelectedListing(), firstLine);
     EXPECT_EQ(second.selectionStart, 0);
     EXPECT_EQ(second.stk.substr(second.stk.size() - 10), " 00\r\n 00\r\n") << "no dump yet";
-    debugger.ChooseRegisterView(5);
+    debugger.ChooseRegisterView(RegisterView::Symbols);
     EXPECT_EQ(second.regs.substr(0, 60),
               "P C                 0000  0000  0000  0000  0000  0000  0000");
 }
