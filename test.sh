@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; then the same tests under the
-# sanitizers (memory and threads) and a short run of each fuzz target.
+# sanitizers (memory and threads), a short run of each fuzz target, and Debian's checks of the
+# package.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -9,3 +10,4 @@ scripts/build.sh
 scripts/test-sanitized.sh
 scripts/test-tsan.sh
 scripts/fuzz.sh "${VOKLINK_FUZZ_SECONDS:-30}"
+scripts/check-package.sh

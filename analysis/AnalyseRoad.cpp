@@ -4,14 +4,20 @@
 #include "analysis/MemoryAnalysis.h"
 #include "assembler/Assembler.h"
 #include "debugger/Debugger.h"
+#include "platform/CaughtError.h"
+
+#include <string>
 
 namespace voklink {
 namespace {
 
-template <typename Step> void PassOver(Step step) {
+// Every step runs whatever befell the one before; what a step threw is logged, since nothing
+// shows it.
+template <typename Step> void PassOver(const char* step, Step run) {
     try {
-        step();
-    } catch (...) {
+        run();
+    } catch (const std::exception& error) {
+        LogCaughtError(std::string("Analyse: ") + step, error);
     }
 }
 
@@ -20,17 +26,17 @@ template <typename Step> void PassOver(Step step) {
 AnalyseRoad::AnalyseRoad(Assembler& assembler, Debugger& debugger, MemoryAnalysis& analysis)
     : assembler_(assembler), debugger_(debugger), analysis_(analysis) {}
 
-bool AnalyseRoad::Open(const std::string& sourceText, AnalyseWindow& window,
+bool AnalyseRoad::Open([[maybe_unused]] const std::string& sourceText, AnalyseWindow& window,
                        const std::function<void()>& showWindow) {
     // From its creation on, the new window is the one the memory window's output goes to.
     analysis_.AttachWindow(&window);
-    PassOver([&] { assembler_.SourceText = sourceText; });
-    // The disassembler looks its mnemonics up in the instruction table.
-    PassOver([&] { assembler_.InitAssemblerTables(); });
+    // The disassembler looks its mnemonics up in the instruction table. The names and line
+    // tables of the program on the board stay as they are: an open debugger window shows them.
+    PassOver("instruction table", [&] { assembler_.LoadInstructionTable(); });
     bool ready = false;
-    PassOver([&] { ready = debugger_.ResetTarget(); });
+    PassOver("reset", [&] { ready = debugger_.ResetTarget(Debugger::ResetProgress::Silent); });
     if (showWindow)
-        PassOver(showWindow);
+        PassOver("show", showWindow);
     return ready;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -21,7 +22,7 @@ class TargetLink;
 //
 //     assembler.InitAssemblerTables();     // the disassembler reads the instruction table
 //     analysis.AttachWindow(&window);      // the window opened last gets all output
-//     debugger.ResetTarget();              // result ignored
+//     debugger.ResetTarget(Debugger::ResetProgress::Silent); // result ignored
 //     analysis.DisassClick();              // ... or any other button's handler
 //
 // The paged commands ask their page question through Dialogs and go on while it is answered
@@ -42,12 +43,10 @@ class MemoryAnalysis {
 
     // --- The window ------------------------------------------------------------------------
     // The window that gets the output from now on; earlier ones keep what they show.
-    void AttachWindow(AnalyseWindow* window) { window_ = window; }
-    // A window that closes lets go of itself; another window stays attached.
-    void DetachWindow(AnalyseWindow* window) {
-        if (window_ == window)
-            window_ = nullptr;
-    }
+    void AttachWindow(AnalyseWindow* window);
+    // A window that closes lets go of itself. When it was the addressed one, the newest
+    // window still attached is addressed again.
+    void DetachWindow(AnalyseWindow* window);
     AnalyseWindow* Window() const { return window_; }
 
     // --- The buttons (MemoryCommands.cpp) --------------------------------------------------
@@ -86,13 +85,15 @@ class MemoryAnalysis {
     // Everything after the first byte: the line of the instruction starting with b0.
     std::string DecodeInstruction(std::uint8_t b0);
     bool AskToGoOn(const char* question, const char* title);
+    bool BoardPresent();
 
     TargetLink& link_;
     Assembler& assembler_;
     Debugger& debugger_;
     Dialogs& dialogs_;
     Clock& clock_;
-    AnalyseWindow* window_ = nullptr;
+    AnalyseWindow* window_ = nullptr;     // the newest of windows_
+    std::vector<AnalyseWindow*> windows_; // attached and still open, oldest first
 };
 
 } // namespace voklink

@@ -8,6 +8,8 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+#include <algorithm>
+
 namespace voklink {
 namespace {
 
@@ -38,6 +40,17 @@ std::string CharacterColumn(const std::array<std::uint8_t, kDumpRowBytes>& row) 
 MemoryAnalysis::MemoryAnalysis(TargetLink& link, Assembler& assembler, Debugger& debugger,
                                Dialogs& dialogs, Clock& clock)
     : link_(link), assembler_(assembler), debugger_(debugger), dialogs_(dialogs), clock_(clock) {}
+
+void MemoryAnalysis::AttachWindow(AnalyseWindow* window) {
+    std::erase(windows_, window);
+    windows_.push_back(window);
+    window_ = window;
+}
+
+void MemoryAnalysis::DetachWindow(AnalyseWindow* window) {
+    std::erase(windows_, window);
+    window_ = windows_.empty() ? nullptr : windows_.back();
+}
 
 std::uint8_t MemoryAnalysis::Reply(int k) const {
     return link_.ReplyBuffer()[static_cast<std::size_t>(k)];
@@ -89,7 +102,18 @@ void MemoryAnalysis::WriteRamClick() {
     SetOutput(text);
 }
 
+// With no board at all, the paged commands would ask for every byte in vain; the user hears
+// once that no board answers instead. Looking for the board sends nothing to it.
+bool MemoryAnalysis::BoardPresent() {
+    if (link_.DeviceFound() || link_.FindTarget())
+        return true;
+    debugger_.ShowNoTarget();
+    return false;
+}
+
 void MemoryAnalysis::ReadRomClick() {
+    if (!BoardPresent())
+        return;
     SetOutput({});
     std::int32_t address = 0;
     std::array<std::uint8_t, kDumpRowBytes> row{};
@@ -136,11 +160,12 @@ void MemoryAnalysis::WriteRomClick() {
 }
 
 void MemoryAnalysis::ResetClick() {
-    debugger_.ResetTarget();
+    debugger_.ResetTarget(Debugger::ResetProgress::Silent);
 }
 
 void MemoryAnalysis::DisassClick() {
-    Disassemble();
+    if (BoardPresent())
+        Disassemble();
 }
 
 void MemoryAnalysis::FetchClick() {

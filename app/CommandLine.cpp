@@ -13,6 +13,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             result.simulator = true;
         } else if (!optionsEnded && (argument == "--help" || argument == "-h")) {
             result.help = true;
+        } else if (!optionsEnded && argument == "--version") {
+            result.version = true;
         } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
             result.error = "unknown option " + argument;
         } else if (result.file.empty()) {

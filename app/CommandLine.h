@@ -9,6 +9,7 @@ namespace voklink {
 struct CommandLine {
     bool simulator = false; // start with the simulated board as the target
     bool help = false;
+    bool version = false;
     std::string file;  // a source file to read at start-up; "" for none
     std::string error; // not "" when the arguments cannot be used
 };
@@ -19,6 +20,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 inline constexpr const char* kUsage =
     "usage: voklink [--simulator] [FILE.vok]\n"
     "  --simulator  use the simulated board instead of a board on USB\n"
-    "  FILE.vok     source file to open at start-up\n";
+    "  FILE.vok     source file to open at start-up\n"
+    "  -h, --help   this text\n"
+    "  --version    the version of voklink\n";
 
 } // namespace voklink

@@ -9,7 +9,8 @@ namespace voklink {
 class TargetConnection;
 
 // Appends a checkable "&Simulated board" item to menu; checked while the simulated board is
-// the target. Toggling it switches the connection's target.
+// the target. Toggling it switches the connection's target and keeps the choice for the next
+// start.
 QAction* AddTargetMenuItem(QMenu& menu, TargetConnection& connection);
 
 } // namespace voklink

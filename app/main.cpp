@@ -1,10 +1,13 @@
-// voklink: starts the editor window on the USB board or the simulated one; a file named on
-// the command line is read into it.
+// voklink: starts the editor window on the USB board or the simulated one (as chosen on the
+// command line or last time, see TargetChoice); a file named on the command line is read into
+// it.
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/DisplayCheck.h"
+#include "app/TargetChoice.h"
 #include "app/TargetMenu.h"
 #include "board/TargetConnection.h"
+#include "link/HidapiBackend.h"
 #include "platform/Clock.h"
 #include "platform/QtDialogs.h"
 
@@ -13,8 +16,8 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -30,8 +33,13 @@ std::vector<std::string> Arguments(const QStringList& arguments) {
 int main(int argc, char** argv) {
     // The usage and the display check come before the windowing system, which aborts the
     // program when it finds no display.
-    if (voklink::ParseCommandLine({argv + 1, argv + argc}).help) {
+    const voklink::CommandLine early = voklink::ParseCommandLine({argv + 1, argv + argc});
+    if (early.help) {
         std::fputs(voklink::kUsage, stdout);
+        return 0;
+    }
+    if (early.version) {
+        std::fputs("voklink " VOKLINK_VERSION "\n", stdout);
         return 0;
     }
     const std::string missingDisplay =
@@ -57,19 +65,12 @@ int main(int argc, char** argv) {
             ? QString()
             : QFileInfo(QString::fromStdString(commandLine.file)).absoluteFilePath();
 
-    voklink::TargetConnection target(commandLine.simulator ? voklink::TargetKind::SimulatedBoard
-                                                           : voklink::TargetKind::UsbBoard);
-    // The simulated board keeps a real board's time: a read that gets nothing waits its whole
-    // time-out.
-    target.Simulator().WaitOutTimeouts();
+    auto usb = std::make_unique<voklink::HidapiBackend>();
+    const voklink::TargetKind kind = voklink::StartTargetKind(commandLine.simulator, *usb);
+    voklink::TargetConnection target(kind, std::move(usb));
     voklink::QtDialogs dialogs;
     voklink::SystemClock clock;
-    // The link and every sequence that talks to the board run on a thread of their own.
-    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock, {},
-                                            &target.Watch(), voklink::JobPlace::OwnThread);
-    target.OnLinkThread = [&voklinkApplication](std::function<void()> change) {
-        voklinkApplication.Board().Post(std::move(change));
-    };
+    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock);
     voklink::frmvok& editor = voklinkApplication.Editor();
     voklink::AddTargetMenuItem(*editor.mnuOptions, target);
     editor.Load();

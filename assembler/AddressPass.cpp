@@ -1,6 +1,7 @@
 // Address pass: gives every line its address, records the labels, checks the mnemonics and
 // carries out ORG, so that the code pass can place jumps to labels further down.
 #include "assembler/Assembler.h"
+#include "assembler/PassText.h"
 
 namespace voklink {
 namespace {
@@ -11,53 +12,53 @@ constexpr std::int32_t kLargestLabelAddress = 32767; // a label is a signed 16-b
 
 bool Assembler::prep_pc() {
     const PassScope pass(inPass_);
+    IndexNames();
     SourcePos = 0;
     LineNo = 0;
     LocationCounter = 0;
     const std::string text = SourceText;
     const auto length = static_cast<std::int32_t>(text.size());
     for (;;) {
-        const std::string line = StripComment(NextLine(text));
-        TraceLine("prep_pc: " + line);
+        const std::string_view line = CommentStripped(ScanLine(text));
+        if (TraceSink)
+            TraceLine(Joined("prep_pc: ", line));
         FieldPos = 0;
 
-        std::string field;
-        std::string upper;
+        std::string_view field;
         bool takesRoom = true;
         for (;;) {
-            field = NextField(line);
-            upper = UpperCase(field);
-            if (upper == "END")
+            field = ScanField(line);
+            if (IsKeyword(field, "END"))
                 return true;
-            if (upper == "DEFINE" || field.empty()) {
+            if (IsKeyword(field, "DEFINE") || field.empty()) {
                 takesRoom = false;
                 break;
             }
             if (field.back() != ':')
                 break;
-            if (!AddLabel(field.substr(0, field.size() - 1)))
+            if (!AddLabel(std::string(field.substr(0, field.size() - 1))))
                 return false;
         }
 
         if (takesRoom) {
-            if (!FindMnemonic(upper))
-                return Fail("Unknown command -> " + upper);
-            switch (InstructionTable[MnemonicIndex].type) {
+            if (!FindMnemonic(MnemonicText(field).Text()))
+                return Fail("Unknown command -> " + UpperCase(field));
+            switch (static_cast<OperandType::Kind>(InstructionTable[MnemonicIndex].type)) {
             case OperandType::RegisterOrValue: {
-                const std::string first = NextOperand(line);
-                const std::string second = NextOperand(line);
+                const std::string_view first = ScanOperand(line);
+                const std::string_view second = ScanOperand(line);
                 if (first.empty() || second.empty())
                     return Fail("parameter missing");
                 LocationCounter += (WordOperand(first) && ConstantOperand(second)) ? 4 : 3;
                 break;
             }
             case OperandType::WordPairOrValue: {
-                const std::string first = NextOperand(line);
-                const std::string second = NextOperand(line);
+                const std::string_view first = ScanOperand(line);
+                const std::string_view second = ScanOperand(line);
                 if (first.empty() || second.empty())
                     return Fail("parameter missing");
                 if (!WordOperand(first))
-                    return Fail("Syntax error, first parameter :" + first);
+                    return Fail(Joined("Syntax error, first parameter :", first));
                 const bool constant = ConstantOperand(second);
                 LocationCounter += (constant || MnemonicIndex == kLaSlot) ? 4 : 3;
                 break;
@@ -86,7 +87,7 @@ bool Assembler::prep_pc() {
             case OperandType::Org: {
                 // An empty operand is looked up as the empty name, the first free constant
                 // slot, and counts as ORG 0 here.
-                const std::string operand = NextOperand(line);
+                const std::string_view operand = ScanOperand(line);
                 if (ConstantOperand(operand)) {
                     if (OperandValue < LocationCounter) {
                         return Fail("ORG setting not allowed. Current PC= " +
@@ -100,7 +101,7 @@ bool Assembler::prep_pc() {
                 break;
             }
             case OperandType::String: {
-                const std::string quoted = QuotedText(line);
+                const std::string_view quoted = ScanQuoted(line);
                 if (quoted.empty())
                     return Fail("parameter missing");
                 LocationCounter += static_cast<std::int32_t>(quoted.size()) + 1;
@@ -111,7 +112,7 @@ bool Assembler::prep_pc() {
             case OperandType::DataWords: {
                 const int size =
                     InstructionTable[MnemonicIndex].type == OperandType::DataBytes ? 1 : 2;
-                while (!NextOperand(line).empty())
+                while (!ScanOperand(line).empty())
                     LocationCounter += size;
                 break;
             }
@@ -124,20 +125,35 @@ bool Assembler::prep_pc() {
     }
 }
 
+// The name is refused when a slot before the first free one holds it already.
 bool Assembler::AddLabel(const std::string& name) {
-    for (int slot = 0; slot < kUsedSymbolSlots; ++slot) {
-        if (Labels[slot].name == name)
-            return Fail("multiple definition of label " + name);
-        if (Labels[slot].name.empty()) {
-            if (LocationCounter > kLargestLabelAddress) {
-                Abandon("label address above 32767 not allowed :" + name + " at " +
-                        std::to_string(LocationCounter));
-            }
-            Labels[slot] = {name, static_cast<std::int16_t>(LocationCounter)};
-            return true;
+    int slot = 0;
+    if (!inPass_ || name.empty()) {
+        for (; slot < kUsedSymbolSlots; ++slot) {
+            if (Labels[slot].name == name)
+                return Fail("multiple definition of label " + name);
+            if (Labels[slot].name.empty())
+                break;
         }
+    } else {
+        const int match = labelIndex_.Find(name);
+        if (match >= 0 && match < firstFreeLabel_)
+            return Fail("multiple definition of label " + name);
+        slot = firstFreeLabel_;
     }
-    return Fail("out of labelsbuffer");
+    if (slot >= kUsedSymbolSlots)
+        return Fail("out of labelsbuffer");
+    if (LocationCounter > kLargestLabelAddress) {
+        Abandon("label address above 32767 not allowed :" + name + " at " +
+                std::to_string(LocationCounter));
+    }
+    Labels[slot] = {name, static_cast<std::int16_t>(LocationCounter)};
+    if (inPass_) {
+        labelIndex_.Add(Labels[slot].name, slot);
+        while (firstFreeLabel_ < kUsedSymbolSlots && !Labels[firstFreeLabel_].name.empty())
+            ++firstFreeLabel_;
+    }
+    return true;
 }
 
 } // namespace voklink

@@ -3,11 +3,14 @@
 #pragma once
 
 #include "assembler/AssemblyAbandoned.h"
+#include "assembler/AssemblyResult.h"
 #include "assembler/InstructionTable.h"
+#include "assembler/NameIndex.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,52 +19,40 @@ namespace voklink {
 
 class Dialogs;
 
-struct SymbolEntry {
-    std::string name; // "" marks a free slot
-    std::int16_t value = 0;
-};
+// How to call it (the editor's Run command, voklink-asm, voklink-sim):
+//
+//     std::shared_ptr<const AssemblyResult> result = assembler.Assemble(text);
+//     if (!result->Assembled() && result->FailingSelection) select it in the editor
+//
+// text is Windows-1252 with CR LF line breaks. Every failure has shown its message through
+// Dialogs before Assemble returns; an input beyond the assembler's limits (a 701st line,
+// code past the image, a number beyond 32 bits, ...) ends the assembly as Abandoned. The
+// result is a value: the next assembly, or Analyse loading the instruction table, leaves it
+// as it is. The tables below are the passes' working state; read the result instead.
+//
+// The debugger's register change uses ByteOperand, WordOperand and ParseNumber over the names
+// of the program on the board (LoadSymbols): they throw AssemblyAbandoned (after their
+// message) for "B" or "W" without digits and for digits beyond 32 bits; catch it and send
+// nothing. Outside a pass no table is touched.
 
-// Where one line's code went; kept for listings (the debugger uses LineAddress).
-struct LineCode {
-    std::int32_t address = 0; // LocationCounter when the code pass began the line
-    std::int32_t count = 0;   // bytes the line emitted
-};
-
-// How to call it (the editor's Run command, voklink-asm):
-//
-//     assembler.SourceText = text;            // Windows-1252, CR LF line breaks
-//     assembler.InitAssemblerTables();
-//     bool ok;
-//     try { ok = assembler.AssembleSource(); }
-//     catch (const AssemblyAbandoned&) { ok = false; }
-//     if (!ok && assembler.FailingSelection) select it in the editor
-//
-// Every failure has shown its message through Dialogs before AssembleSource returns false or
-// throws. An input beyond the assembler's limits (a 701st line, code past the image, a
-// number beyond 32 bits, ...) throws AssemblyAbandoned; the exception carries the failing
-// line's selection, and FailingSelection holds the same, so a caller can treat both ends
-// alike. After a failure the tables hold whatever the passes reached; read them only after
-// AssembleSource returned true.
-//
-// A selection may begin at the very end of the text (a missing END after a final line
-// break selects the one character past it): clamp it to the editor's text.
-//
-// Readers of the result: code bytes can reach the spare cell 2048, and an ORG after the
-// last code byte may leave LocationCounter anywhere up to 65535, past the image's cells.
-// Whoever walks the image up to LocationCounter must stop at kImageCells.
-//
-// The debugger's register change uses ByteOperand, WordOperand and ParseNumber: they throw
-// AssemblyAbandoned (after their message) for "B" or "W" without digits and for digits
-// beyond 32 bits; catch it and send nothing. Outside a pass no table is touched.
 class Assembler {
   public:
-    static constexpr int kImageCells = 2049;  // 0..2047 the image, 2048 one spare cell
-    static constexpr int kMaxLines = 700;     // lines 1..700
-    static constexpr int kRegisterSlots = 33; // 0..31 named, 32 never named
-    static constexpr int kSymbolSlots = 101;  // 0..99 used
+    static constexpr int kImageCells = AssemblyResult::kImageCells;
+    static constexpr int kMaxLines = AssemblyResult::kMaxLines;
+    static constexpr int kRegisterSlots = AssemblyResult::kRegisterSlots;
+    static constexpr int kSymbolSlots = AssemblyResult::kSymbolSlots;
     static constexpr int kUsedSymbolSlots = 100;
 
     explicit Assembler(Dialogs& dialogs);
+
+    // --- The one way to assemble (Driver.cpp) ---------------------------------------------
+    std::shared_ptr<const AssemblyResult> Assemble(std::string sourceText);
+
+    // The instruction table alone, for the disassembler's lookups; the tables stay as they are.
+    void LoadInstructionTable();
+    // The register, pin and constant names of a result, for the classifiers the debugger's
+    // register change calls.
+    void LoadSymbols(const AssemblyResult& result);
 
     // --- Tables -------------------------------------------------------------------------
     std::array<std::uint8_t, kImageCells> CodeImage{};
@@ -134,6 +125,7 @@ class Assembler {
     bool prep_code();
 
     // --- Driver (Driver.cpp) ------------------------------------------------------------
+    // The passes over SourceText after InitAssemblerTables; Assemble wraps it.
     bool AssembleSource();
     // The failing line as a selection in SourceText: the line and its CR. Valid right after
     // a pass failed (or was abandoned) and may be called more than once.
@@ -154,8 +146,8 @@ class Assembler {
     bool EndCheck();
 
     // Code pass helpers (CodePass.cpp, Encodings.cpp).
-    bool EncodeLine(const std::string& line);
-    bool EncodeDataDirective(const std::string& line, std::int16_t type);
+    bool EncodeLine(std::string_view line);
+    bool EncodeDataDirective(std::string_view line, std::int16_t type);
     void EmitRegisterPair(std::int32_t form, std::int32_t r1, std::int32_t r2);
     void EmitRegisterValue8(std::int32_t form, std::int32_t r1, std::int32_t value);
     void EmitValue8(std::int32_t form, std::int32_t value);
@@ -165,7 +157,11 @@ class Assembler {
     void EmitAbsoluteJump(std::int32_t form, std::int32_t target);
     bool Fail(const std::string& message); // shows the message, returns false
 
+    // The result of the working tables as they stand.
+    std::shared_ptr<const AssemblyResult> Snapshot(AssemblyStatus status) const;
+
     Dialogs& dialogs_;
+    std::string lastMessage_;           // the last message the assembly showed
     std::int32_t currentLineStart_ = 0; // start of the line being read, also past line 700
     bool inPass_ = false;               // a pass is reading the source
 
@@ -181,6 +177,31 @@ class Assembler {
         bool& flag_;
         bool before_;
     };
+
+    // The scanner's work on views, for the passes (Scanner.cpp); the public calls copy.
+    std::string_view ScanLine(std::string_view text);
+    static std::string_view CommentStripped(std::string_view line);
+    std::string_view ScanField(std::string_view line);
+    std::string_view ScanOperand(std::string_view line);
+    std::string_view ScanQuoted(std::string_view line) const;
+
+    // Name lookups (Operands.cpp). While a pass runs they go through the indexes, which the
+    // pass rebuilds from the tables when it starts and updates with every name it enters;
+    // they answer what the slot-by-slot scan answers, first match and free slots included.
+    using RegisterNameIndex = NameIndex<64>;
+    using SymbolNameIndex = NameIndex<256>;
+    void IndexNames();
+    int NameSlot(const std::array<std::string, kRegisterSlots>& names,
+                 const RegisterNameIndex& index, std::string_view text) const;
+    int SymbolSlot(const std::array<SymbolEntry, kSymbolSlots>& table, const SymbolNameIndex& index,
+                   std::string_view text) const;
+    RegisterNameIndex byteSymbolIndex_;
+    RegisterNameIndex wordSymbolIndex_;
+    RegisterNameIndex pinNameIndex_;
+    SymbolNameIndex constantIndex_;
+    SymbolNameIndex labelIndex_;
+    int firstFreeConstant_ = 0; // the first slot with an empty name while a pass runs
+    int firstFreeLabel_ = 0;
 };
 
 } // namespace voklink

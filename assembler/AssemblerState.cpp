@@ -20,14 +20,27 @@ void Assembler::InitAssemblerTables() {
         names->fill("");
     Constants.fill({});
     Labels.fill({});
-    InstructionTable = InstructionRows();
     FailingSelection.reset();
+    LoadInstructionTable();
+}
 
+void Assembler::LoadInstructionTable() {
+    InstructionTable = InstructionRows();
+    if (!TraceSink)
+        return;
     TraceLine("CPU Befehle");
     for (int slot = 1; slot < kInstructionSlots - 1; ++slot) {
         if (!InstructionTable[slot].mnemonic.empty())
             TraceLine(std::string(InstructionTable[slot].mnemonic));
     }
+}
+
+void Assembler::LoadSymbols(const AssemblyResult& result) {
+    ByteSymbols = result.ByteSymbols;
+    WordSymbols = result.WordSymbols;
+    PinNames = result.PinNames;
+    Constants = result.Constants;
+    Labels = result.Labels;
 }
 
 void Assembler::EmitByte(std::int32_t value) {
@@ -78,6 +91,7 @@ std::string Assembler::MnemonicForOpcode(std::int32_t value) {
 }
 
 void Assembler::ShowMessage(const std::string& text) {
+    lastMessage_ = text;
     // Messages repeat source text, which is Windows-1252; the boxes take UTF-8.
     dialogs_.ShowMessage(Windows1252ToUtf8(text));
 }

@@ -1,5 +1,6 @@
 // Code pass: checks each line's operands and writes its bytes into the code image.
 #include "assembler/Assembler.h"
+#include "assembler/PassText.h"
 
 namespace voklink {
 namespace {
@@ -12,41 +13,42 @@ constexpr std::int32_t kLongestJump = 127;
 
 bool Assembler::prep_code() {
     const PassScope pass(inPass_);
+    IndexNames();
     SourcePos = 0;
     LocationCounter = 0;
     LineNo = 0;
     const std::string text = SourceText;
     const auto length = static_cast<std::int32_t>(text.size());
     for (;;) {
-        const std::string line = StripComment(NextLine(text));
-        TraceLine("prep_code: " + line);
+        const std::string_view line = CommentStripped(ScanLine(text));
+        if (TraceSink)
+            TraceLine(Joined("prep_code: ", line));
         FieldPos = 0;
         if (LineNo >= 1 && LineNo <= kMaxLines)
             LineBytes[LineNo] = {LocationCounter, 0};
 
-        std::string upper;
+        std::string_view field;
         bool hasCode = true;
         for (;;) {
-            const std::string field = NextField(line);
-            upper = UpperCase(field);
-            if (upper == "END") {
+            field = ScanField(line);
+            if (IsKeyword(field, "END")) {
                 LineCount = LineNo;
                 return true;
             }
-            if (upper == "DEFINE" || field.empty()) {
+            if (IsKeyword(field, "DEFINE") || field.empty()) {
                 hasCode = false;
                 break;
             }
             if (field.back() != ':')
                 break;
-            const std::string label = field.substr(0, field.size() - 1);
+            const std::string_view label = field.substr(0, field.size() - 1);
             if (!FindLabel(label) || OperandValue != LocationCounter)
-                return Fail("prep_code :label offset error :" + label);
+                return Fail(Joined("prep_code :label offset error :", label));
         }
 
         if (hasCode) {
-            if (!FindMnemonic(upper))
-                return Fail("Unknown command -> " + upper);
+            if (!FindMnemonic(MnemonicText(field).Text()))
+                return Fail("Unknown command -> " + UpperCase(field));
             if (!EncodeLine(line))
                 return false;
         }
@@ -57,13 +59,13 @@ bool Assembler::prep_code() {
     }
 }
 
-bool Assembler::EncodeLine(const std::string& line) {
-    const InstructionEntry entry = InstructionTable[MnemonicIndex];
-    const std::int16_t type = entry.type;
+bool Assembler::EncodeLine(std::string_view line) {
+    const InstructionEntry& entry = InstructionTable[MnemonicIndex];
+    const auto type = static_cast<OperandType::Kind>(entry.type);
 
     if (type == OperandType::RegisterOrValue) {
-        const std::string first = NextOperand(line);
-        const std::string second = NextOperand(line);
+        const std::string_view first = ScanOperand(line);
+        const std::string_view second = ScanOperand(line);
         if (first.empty() || second.empty())
             return Fail("parameter missing");
         if (ByteOperand(first)) {
@@ -72,10 +74,10 @@ bool Assembler::EncodeLine(const std::string& line) {
                 EmitRegisterPair(entry.ByteForm, r1, OperandValue);
             } else if (ConstantOperand(second)) {
                 if (OperandValue >= 256)
-                    return Fail("value out of range -> " + second);
+                    return Fail(Joined("value out of range -> ", second));
                 EmitRegisterValue8(entry.ImmForm, r1, OperandValue);
             } else {
-                return Fail("syntax error parameter 2  : " + line);
+                return Fail(Joined("syntax error parameter 2  : ", line));
             }
         } else if (WordOperand(first)) {
             const std::int32_t r1 = OperandValue;
@@ -84,46 +86,46 @@ bool Assembler::EncodeLine(const std::string& line) {
             else if (ConstantOperand(second))
                 EmitRegisterValue16(entry.WordImmForm, r1, OperandValue);
             else
-                return Fail("syntax error parameter 2  : " + line);
+                return Fail(Joined("syntax error parameter 2  : ", line));
         } else {
-            return Fail("1 parameter error = " + line);
+            return Fail(Joined("1 parameter error = ", line));
         }
         return true;
     }
 
     if (type == OperandType::Value8) {
-        const std::string operand = NextOperand(line);
+        const std::string_view operand = ScanOperand(line);
         if (operand.empty())
             return Fail("parameter missing");
         if (!ConstantOperand(operand))
-            return Fail("syntax error parameter 2  : " + line);
+            return Fail(Joined("syntax error parameter 2  : ", line));
         if (OperandValue > kLargestValue8)
-            Abandon("value above 32767 not allowed :" + operand);
+            Abandon(Joined("value above 32767 not allowed :", operand));
         EmitValue8(entry.ImmForm, OperandValue);
         return true;
     }
 
     if (type == OperandType::BytePair) {
-        const std::string first = NextOperand(line);
-        const std::string second = NextOperand(line);
+        const std::string_view first = ScanOperand(line);
+        const std::string_view second = ScanOperand(line);
         if (first.empty() || second.empty())
             return Fail("parameter missing");
         if (!ByteOperand(first))
-            return Fail("1. Parameter error : " + line);
+            return Fail(Joined("1. Parameter error : ", line));
         const std::int32_t r1 = OperandValue;
         if (!ByteOperand(second))
-            return Fail("2. parameter error : " + line);
+            return Fail(Joined("2. parameter error : ", line));
         EmitRegisterPair(entry.ByteForm, r1, OperandValue);
         return true;
     }
 
     if (type == OperandType::WordPairOrValue) {
-        const std::string first = NextOperand(line);
-        const std::string second = NextOperand(line);
+        const std::string_view first = ScanOperand(line);
+        const std::string_view second = ScanOperand(line);
         if (first.empty() || second.empty())
             return Fail("parameter missing");
         if (!WordOperand(first))
-            return Fail("1 parameter error = " + line);
+            return Fail(Joined("1 parameter error = ", line));
         const std::int32_t r1 = OperandValue;
         if (WordOperand(second)) {
             EmitRegisterPair(entry.WordForm, r1, OperandValue);
@@ -132,17 +134,17 @@ bool Assembler::EncodeLine(const std::string& line) {
         const bool constant = ConstantOperand(second);
         if (MnemonicIndex == kLaSlot) {
             if (!FindLabel(second))
-                return Fail("label does't exists : " + line);
+                return Fail(Joined("label does't exists : ", line));
         } else if (!constant) {
-            return Fail("syntax error parameter 2  : " + line);
+            return Fail(Joined("syntax error parameter 2  : ", line));
         }
         EmitRegisterValue16(entry.WordImmForm, r1, OperandValue);
         return true;
     }
 
     if (type == OperandType::WordPair || type == OperandType::PinWord) {
-        const std::string first = NextOperand(line);
-        const std::string second = NextOperand(line);
+        const std::string_view first = ScanOperand(line);
+        const std::string_view second = ScanOperand(line);
         if (first.empty() || second.empty())
             return Fail("parameter missing");
         const bool firstFits =
@@ -157,31 +159,31 @@ bool Assembler::EncodeLine(const std::string& line) {
     }
 
     if (type == OperandType::WordValue) {
-        const std::string first = NextOperand(line);
-        const std::string second = NextOperand(line);
+        const std::string_view first = ScanOperand(line);
+        const std::string_view second = ScanOperand(line);
         if (first.empty() || second.empty())
             return Fail("parameter missing");
         if (!WordOperand(first))
-            return Fail("1 parameter error -> " + first);
+            return Fail(Joined("1 parameter error -> ", first));
         const std::int32_t r1 = OperandValue;
         if (!ConstantOperand(second))
-            return Fail("syntax error parameter 2  : " + line);
+            return Fail(Joined("syntax error parameter 2  : ", line));
         EmitRegisterValue16(entry.WordImmForm, r1, OperandValue);
         return true;
     }
 
     if (type == OperandType::Value16) {
-        const std::string operand = NextOperand(line);
+        const std::string_view operand = ScanOperand(line);
         if (operand.empty())
             return Fail("parameter missing");
         if (!ConstantOperand(operand))
-            return Fail("syntax error parameter 2  : " + line);
+            return Fail(Joined("syntax error parameter 2  : ", line));
         EmitRegisterValue16(entry.WordImmForm, 0, OperandValue);
         return true;
     }
 
     if (type >= OperandType::ByteOrWord && type <= OperandType::ShortPin) {
-        const std::string operand = NextOperand(line);
+        const std::string_view operand = ScanOperand(line);
         if (operand.empty())
             return Fail("1. parameter missing");
         switch (type) {
@@ -191,26 +193,26 @@ bool Assembler::EncodeLine(const std::string& line) {
             else if (WordOperand(operand))
                 EmitOneRegister(entry.WordForm, OperandValue);
             else
-                return Fail("paremeter error : " + line);
+                return Fail(Joined("paremeter error : ", line));
             return true;
         case OperandType::OneByteRegister:
             if (!ByteOperand(operand))
-                return Fail("Paremeter error : " + line);
+                return Fail(Joined("Paremeter error : ", line));
             EmitOneRegister(entry.ByteForm, OperandValue);
             return true;
         case OperandType::OneWordRegister:
             if (!WordOperand(operand))
-                return Fail("paremeter error : " + line);
+                return Fail(Joined("paremeter error : ", line));
             EmitOneRegister(entry.WordForm, OperandValue);
             return true;
         case OperandType::ShortWord:
             if (!WordOperand(operand))
-                return Fail("paremeter error : " + line);
+                return Fail(Joined("paremeter error : ", line));
             EmitShortForm(entry.ByteForm, OperandValue);
             return true;
         default: // OperandType::ShortPin
             if (!PinOperand(operand))
-                return Fail("paremeter error : " + line);
+                return Fail(Joined("paremeter error : ", line));
             EmitShortForm(entry.ByteForm, OperandValue);
             return true;
         }
@@ -219,8 +221,8 @@ bool Assembler::EncodeLine(const std::string& line) {
     if (type == OperandType::Jump) {
         const std::int32_t relative = entry.ByteForm & kRelativeJumpMask;
         if (relative == kDecjnzPattern || relative == kDecjzPattern) {
-            const std::string first = NextOperand(line);
-            const std::string second = NextOperand(line);
+            const std::string_view first = ScanOperand(line);
+            const std::string_view second = ScanOperand(line);
             if (first.empty() || second.empty())
                 return Fail("parameter missing");
             if (!ByteOperand(first))
@@ -236,24 +238,24 @@ bool Assembler::EncodeLine(const std::string& line) {
             EmitByte(displacement & 0xFF);
             return true;
         }
-        const std::string operand = NextOperand(line);
+        const std::string_view operand = ScanOperand(line);
         if (operand.empty())
             return Fail("1. parameter missing");
         if (!FindLabel(operand))
-            return Fail("label does't exists : " + line);
+            return Fail(Joined("label does't exists : ", line));
         EmitAbsoluteJump(entry.ByteForm, OperandValue);
         return true;
     }
 
     if (type == OperandType::NoOperand) {
-        if (!NextOperand(line).empty())
-            return Fail("Parameter not needed : " + line);
+        if (!ScanOperand(line).empty())
+            return Fail(Joined("Parameter not needed : ", line));
         EmitByte(entry.ByteForm & 0xFF);
         return true;
     }
 
     if (type == OperandType::Org) {
-        const std::string operand = NextOperand(line);
+        const std::string_view operand = ScanOperand(line);
         if (operand.empty())
             return Fail("ORG needs parameter");
         if (!ConstantOperand(operand))
@@ -266,9 +268,9 @@ bool Assembler::EncodeLine(const std::string& line) {
     return EncodeDataDirective(line, type);
 }
 
-bool Assembler::EncodeDataDirective(const std::string& line, std::int16_t type) {
+bool Assembler::EncodeDataDirective(std::string_view line, std::int16_t type) {
     if (type == OperandType::String) {
-        const std::string quoted = QuotedText(line);
+        const std::string_view quoted = ScanQuoted(line);
         if (quoted.empty())
             return Fail("parameter missing");
         EmitByte(static_cast<std::int32_t>(quoted.size() & 0xFF));
@@ -280,14 +282,15 @@ bool Assembler::EncodeDataDirective(const std::string& line, std::int16_t type) 
         type != OperandType::DataWords)
         return true; // end and the empty slots write nothing
 
-    for (std::string operand = NextOperand(line); !operand.empty(); operand = NextOperand(line)) {
+    for (std::string_view operand = ScanOperand(line); !operand.empty();
+         operand = ScanOperand(line)) {
         const bool valid =
             type == OperandType::DataAddresses ? FindLabel(operand) : ParseNumber(operand);
         if (!valid)
-            return Fail("parameter syntax error : " + operand);
+            return Fail(Joined("parameter syntax error : ", operand));
         if (type == OperandType::DataBytes) {
             if (OperandValue > 255)
-                Abandon("db value above 255 not allowed :" + operand);
+                Abandon(Joined("db value above 255 not allowed :", operand));
             EmitByte(OperandValue);
         } else {
             EmitByte(OperandValue / 256);

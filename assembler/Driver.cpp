@@ -7,6 +7,43 @@
 
 namespace voklink {
 
+std::shared_ptr<const AssemblyResult> Assembler::Assemble(std::string sourceText) {
+    SourceText = std::move(sourceText);
+    InitAssemblerTables();
+    lastMessage_.clear();
+    AssemblyStatus status = AssemblyStatus::Failed;
+    try {
+        if (AssembleSource())
+            status = AssemblyStatus::Assembled;
+    } catch (const AssemblyAbandoned&) {
+        // Its message has been shown and FailingSelection set.
+        status = AssemblyStatus::Abandoned;
+    }
+    return Snapshot(status);
+}
+
+std::shared_ptr<const AssemblyResult> Assembler::Snapshot(AssemblyStatus status) const {
+    auto result = std::make_shared<AssemblyResult>();
+    result->Status = status;
+    result->SourceText = SourceText;
+    result->CodeImage = CodeImage;
+    result->LocationCounter = LocationCounter;
+    result->LineAddress = LineAddress;
+    result->LineStart = LineStart;
+    result->LineBytes = LineBytes;
+    result->LineCount = LineCount;
+    result->ByteSymbols = ByteSymbols;
+    result->WordSymbols = WordSymbols;
+    result->PinNames = PinNames;
+    result->Constants = Constants;
+    result->Labels = Labels;
+    if (status != AssemblyStatus::Assembled) {
+        result->FailingSelection = FailingSelection;
+        result->FailureMessage = lastMessage_;
+    }
+    return result;
+}
+
 bool Assembler::AssembleSource() {
     InitAssemblerTables();
     std::string outcome;
@@ -39,6 +76,8 @@ LineSelection Assembler::ReportFailingLine() {
 }
 
 void Assembler::ListSymbols() {
+    if (!TraceSink)
+        return; // the listing is built only for somebody who receives it
     TraceLine("Word and bytesymbols");
     for (int n = 0; n < kRegisterSlots - 1; ++n) {
         if (!ByteSymbols[n].empty())

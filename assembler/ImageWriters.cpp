@@ -1,7 +1,7 @@
 // ImageWriters: the assembled code image as Intel HEX, raw bytes, a hex dump or a listing.
 #include "assembler/ImageWriters.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 
 #include <algorithm>
@@ -12,11 +12,15 @@ namespace {
 constexpr std::size_t kBytesPerRecord = 16;
 constexpr std::size_t kBytesPerListingRow = 4;
 
-std::string Hex2(int value) {
-    return HexText32(value, 2);
-}
 std::string Hex4(int value) {
     return HexText32(value, 4);
+}
+
+// Appends the low-order `digits` hexadecimal digits of value, upper case.
+void AppendHex(std::string& text, unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        text += kDigits[(value >> shift) & 0xF];
 }
 
 std::string PaddedLeft(const std::string& text, std::size_t width) {
@@ -55,20 +59,20 @@ bool OpensWithLabel(const std::string& line) {
     return !word.empty() && word.back() == ':';
 }
 
-void AppendSymbols(std::string& text, const Assembler& assembler) {
+void AppendSymbols(std::string& text, const AssemblyResult& assembler) {
     text += "\nRegisters\n";
-    for (int n = 0; n < Assembler::kRegisterSlots - 1; ++n) {
+    for (int n = 0; n < AssemblyResult::kRegisterSlots - 1; ++n) {
         if (!assembler.ByteSymbols[n].empty())
             text +=
                 "  " + PaddedRight("B" + std::to_string(n), 5) + assembler.ByteSymbols[n] + "\n";
     }
-    for (int n = 0; n < Assembler::kRegisterSlots - 1; ++n) {
+    for (int n = 0; n < AssemblyResult::kRegisterSlots - 1; ++n) {
         if (!assembler.WordSymbols[n].empty())
             text +=
                 "  " + PaddedRight("W" + std::to_string(n), 5) + assembler.WordSymbols[n] + "\n";
     }
     text += "Pins\n";
-    for (int n = 0; n < Assembler::kRegisterSlots - 1; ++n) {
+    for (int n = 0; n < AssemblyResult::kRegisterSlots - 1; ++n) {
         if (!assembler.PinNames[n].empty())
             text += "  " + PaddedRight(std::to_string(n), 5) + assembler.PinNames[n] + "\n";
     }
@@ -89,7 +93,7 @@ void AppendSymbols(std::string& text, const Assembler& assembler) {
 
 } // namespace
 
-std::vector<std::uint8_t> AssembledImage(const Assembler& assembler) {
+std::vector<std::uint8_t> AssembledImage(const AssemblyResult& assembler) {
     const auto length = static_cast<std::size_t>(std::max(assembler.LocationCounter, 0));
     std::vector<std::uint8_t> image(length, 0);
     std::copy_n(assembler.CodeImage.begin(), std::min(length, assembler.CodeImage.size()),
@@ -98,16 +102,22 @@ std::vector<std::uint8_t> AssembledImage(const Assembler& assembler) {
 }
 
 std::string IntelHexText(const std::vector<std::uint8_t>& image) {
+    constexpr std::size_t kRecordLength = 1 + 2 + 4 + 2 + 2 * kBytesPerRecord + 2 + 1;
     std::string text;
+    text.reserve((image.size() / kBytesPerRecord + 2) * kRecordLength);
     for (std::size_t address = 0; address < image.size(); address += kBytesPerRecord) {
         const std::size_t count = std::min(kBytesPerRecord, image.size() - address);
         unsigned sum = static_cast<unsigned>(count + (address >> 8) + (address & 0xFF));
-        text += ":" + Hex2(static_cast<int>(count)) + Hex4(static_cast<int>(address)) + "00";
+        text += ':';
+        AppendHex(text, static_cast<unsigned>(count), 2);
+        AppendHex(text, static_cast<unsigned>(address), 4);
+        text += "00";
         for (std::size_t i = 0; i < count; ++i) {
-            text += Hex2(image[address + i]);
+            AppendHex(text, image[address + i], 2);
             sum += image[address + i];
         }
-        text += Hex2(static_cast<int>((0x100 - (sum & 0xFF)) & 0xFF)) + "\n";
+        AppendHex(text, (0x100 - (sum & 0xFF)) & 0xFF, 2);
+        text += '\n';
     }
     text += ":00000001FF\n";
     return text;
@@ -115,22 +125,26 @@ std::string IntelHexText(const std::vector<std::uint8_t>& image) {
 
 std::string HexDumpText(const std::vector<std::uint8_t>& image) {
     std::string text;
+    text.reserve((image.size() / kBytesPerRecord + 1) * (6 + 3 * kBytesPerRecord));
     for (std::size_t address = 0; address < image.size(); address += kBytesPerRecord) {
-        text += Hex4(static_cast<int>(address)) + ":";
+        AppendHex(text, static_cast<unsigned>(address), 4);
+        text += ':';
         const std::size_t end = std::min(address + kBytesPerRecord, image.size());
-        for (std::size_t i = address; i < end; ++i)
-            text += " " + Hex2(image[i]);
-        text += "\n";
+        for (std::size_t i = address; i < end; ++i) {
+            text += ' ';
+            AppendHex(text, image[i], 2);
+        }
+        text += '\n';
     }
     return text;
 }
 
-std::string ListingText(const Assembler& assembler) {
+std::string ListingText(const AssemblyResult& assembler) {
     std::string text;
     const auto lines = SourceLines(assembler.SourceText);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const int number = static_cast<int>(i) + 1;
-        const bool assembled = number <= assembler.LineCount && number <= Assembler::kMaxLines;
+        const bool assembled = number <= assembler.LineCount && number <= AssemblyResult::kMaxLines;
         std::string address;
         std::vector<std::string> rows; // the line's bytes, kBytesPerListingRow a row
         if (assembled) {
@@ -139,8 +153,9 @@ std::string ListingText(const Assembler& assembler) {
                 const std::int32_t at = code.address + k;
                 if (k % kBytesPerListingRow == 0)
                     rows.push_back(Hex4(at) + " ");
-                const bool inImage = at >= 0 && at < Assembler::kImageCells;
-                rows.back() += " " + Hex2(inImage ? assembler.CodeImage[at] : 0);
+                const bool inImage = at >= 0 && at < AssemblyResult::kImageCells;
+                rows.back() += ' ';
+                AppendHex(rows.back(), inImage ? assembler.CodeImage[at] : 0, 2);
             }
             if (rows.empty() && OpensWithLabel(lines[i]))
                 address = Hex4(code.address);

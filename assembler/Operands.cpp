@@ -39,8 +39,9 @@ bool AllDecimalDigits(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The first slot, from 0, whose name equals the text: an empty text finds the first free slot.
 template <std::size_t N>
-int FindName(const std::array<std::string, N>& names, std::string_view text) {
+int ScanNames(const std::array<std::string, N>& names, std::string_view text) {
     for (std::size_t slot = 0; slot < N; ++slot) {
         if (names[slot] == text)
             return static_cast<int>(slot);
@@ -49,7 +50,7 @@ int FindName(const std::array<std::string, N>& names, std::string_view text) {
 }
 
 template <std::size_t N>
-int FindSymbol(const std::array<SymbolEntry, N>& table, std::string_view text) {
+int ScanSymbols(const std::array<SymbolEntry, N>& table, std::string_view text) {
     for (std::size_t slot = 0; slot < N - 1; ++slot) { // the last entry is never used
         if (table[slot].name == text)
             return static_cast<int>(slot);
@@ -58,6 +59,44 @@ int FindSymbol(const std::array<SymbolEntry, N>& table, std::string_view text) {
 }
 
 } // namespace
+
+// A pass keeps the indexes in step with the tables; anybody else may have changed a table
+// since, so outside a pass the tables are scanned. An empty text is looked for as a free slot.
+int Assembler::NameSlot(const std::array<std::string, kRegisterSlots>& names,
+                        const RegisterNameIndex& index, std::string_view text) const {
+    if (inPass_ && !text.empty())
+        return index.Find(text);
+    return ScanNames(names, text);
+}
+
+int Assembler::SymbolSlot(const std::array<SymbolEntry, kSymbolSlots>& table,
+                          const SymbolNameIndex& index, std::string_view text) const {
+    if (inPass_ && !text.empty())
+        return index.Find(text);
+    return ScanSymbols(table, text);
+}
+
+void Assembler::IndexNames() {
+    const auto indexNames = [](const auto& names, RegisterNameIndex& index) {
+        index.Clear();
+        for (int slot = 0; slot < kRegisterSlots; ++slot)
+            index.Add(names[slot], slot);
+    };
+    indexNames(ByteSymbols, byteSymbolIndex_);
+    indexNames(WordSymbols, wordSymbolIndex_);
+    indexNames(PinNames, pinNameIndex_);
+    const auto indexSymbols = [](const auto& table, SymbolNameIndex& index, int& firstFree) {
+        index.Clear();
+        firstFree = kUsedSymbolSlots;
+        for (int slot = 0; slot < kUsedSymbolSlots; ++slot) {
+            index.Add(table[slot].name, slot);
+            if (table[slot].name.empty() && slot < firstFree)
+                firstFree = slot;
+        }
+    };
+    indexSymbols(Constants, constantIndex_, firstFreeConstant_);
+    indexSymbols(Labels, labelIndex_, firstFreeLabel_);
+}
 
 Assembler::NumberKind Assembler::ConvertDigits(std::string_view digits, int base,
                                                std::string_view shownText) {
@@ -153,7 +192,7 @@ bool Assembler::ParsePin(std::string_view text) {
 }
 
 bool Assembler::ByteOperand(std::string_view text) {
-    if (const int slot = FindName(ByteSymbols, text); slot >= 0) {
+    if (const int slot = NameSlot(ByteSymbols, byteSymbolIndex_, text); slot >= 0) {
         OperandValue = slot;
         return true;
     }
@@ -161,7 +200,7 @@ bool Assembler::ByteOperand(std::string_view text) {
 }
 
 bool Assembler::WordOperand(std::string_view text) {
-    if (const int slot = FindName(WordSymbols, text); slot >= 0) {
+    if (const int slot = NameSlot(WordSymbols, wordSymbolIndex_, text); slot >= 0) {
         OperandValue = slot;
         return true;
     }
@@ -169,7 +208,7 @@ bool Assembler::WordOperand(std::string_view text) {
 }
 
 bool Assembler::PinOperand(std::string_view text) {
-    if (const int slot = FindName(PinNames, text); slot >= 0) {
+    if (const int slot = NameSlot(PinNames, pinNameIndex_, text); slot >= 0) {
         OperandValue = slot;
         return true;
     }
@@ -183,7 +222,7 @@ bool Assembler::PinOperand(std::string_view text) {
 }
 
 bool Assembler::ConstantOperand(std::string_view text) {
-    if (const int slot = FindSymbol(Constants, text); slot >= 0) {
+    if (const int slot = SymbolSlot(Constants, constantIndex_, text); slot >= 0) {
         OperandValue = Constants[slot].value;
         return true;
     }
@@ -196,7 +235,7 @@ bool Assembler::ConstantOperand(std::string_view text) {
 }
 
 bool Assembler::FindLabel(std::string_view text) {
-    if (const int slot = FindSymbol(Labels, text); slot >= 0) {
+    if (const int slot = SymbolSlot(Labels, labelIndex_, text); slot >= 0) {
         OperandValue = Labels[slot].value;
         return true;
     }

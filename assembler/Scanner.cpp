@@ -1,4 +1,5 @@
 // Source scanner: cuts the text into lines, fields and operands. Positions are 1-based.
+// The passes work on views into their copy of the text; the public calls copy the result.
 #include "assembler/Assembler.h"
 
 #include <algorithm>
@@ -6,12 +7,12 @@
 namespace voklink {
 namespace {
 
-std::string TrimSpaces(std::string_view text) {
+std::string_view TrimSpaces(std::string_view text) {
     const auto first = text.find_first_not_of(' ');
     if (first == std::string_view::npos)
         return {};
     const auto last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
 
 bool IsSeparator(char c) {
@@ -19,7 +20,7 @@ bool IsSeparator(char c) {
 }
 
 // The next field (ended by a space or tab) or operand (ended by a comma or tab).
-std::string NextPiece(const std::string& line, std::int32_t& fieldPos, char endA, char endB) {
+std::string_view NextPiece(std::string_view line, std::int32_t& fieldPos, char endA, char endB) {
     const auto length = static_cast<std::int32_t>(line.size());
     std::int32_t start = std::max(fieldPos, 0) + 1;
     while (start <= length && IsSeparator(line[start - 1]))
@@ -32,12 +33,12 @@ std::string NextPiece(const std::string& line, std::int32_t& fieldPos, char endA
     while (end <= length && line[end - 1] != endA && line[end - 1] != endB)
         ++end;
     fieldPos = end;
-    return TrimSpaces(std::string_view(line).substr(start - 1, end - start));
+    return TrimSpaces(line.substr(start - 1, end - start));
 }
 
 } // namespace
 
-std::string Assembler::NextLine(const std::string& text) {
+std::string_view Assembler::ScanLine(std::string_view text) {
     const auto length = static_cast<std::int32_t>(text.size());
     ++LineNo;
     const std::int32_t start = std::max(SourcePos, 0) + 1;
@@ -50,15 +51,15 @@ std::string Assembler::NextLine(const std::string& text) {
         SourcePos = start;
     } else {
         const auto lineFeed = text.find('\n', static_cast<std::size_t>(start - 1));
-        if (lineFeed != std::string::npos) {
+        if (lineFeed != std::string_view::npos) {
             const auto p = static_cast<std::int32_t>(lineFeed) + 1;
             // The character before the line feed is the carriage return and is dropped.
             const std::int32_t count = p - 1 - start;
             if (count > 0)
-                line = std::string_view(text).substr(start - 1, count);
+                line = text.substr(start - 1, count);
             SourcePos = p;
         } else {
-            line = std::string_view(text).substr(start - 1);
+            line = text.substr(start - 1);
             SourcePos = length + 1;
         }
     }
@@ -70,22 +71,20 @@ std::string Assembler::NextLine(const std::string& text) {
     return TrimSpaces(line);
 }
 
-std::string Assembler::StripComment(const std::string& line) const {
+std::string_view Assembler::CommentStripped(std::string_view line) {
     const auto semicolon = line.find(';');
-    if (semicolon == std::string::npos)
-        return TrimSpaces(line);
-    return TrimSpaces(std::string_view(line).substr(0, semicolon));
+    return TrimSpaces(semicolon == std::string_view::npos ? line : line.substr(0, semicolon));
 }
 
-std::string Assembler::NextField(const std::string& line) {
+std::string_view Assembler::ScanField(std::string_view line) {
     return NextPiece(line, FieldPos, ' ', '\t');
 }
 
-std::string Assembler::NextOperand(const std::string& line) {
+std::string_view Assembler::ScanOperand(std::string_view line) {
     return NextPiece(line, FieldPos, ',', '\t');
 }
 
-std::string Assembler::QuotedText(const std::string& line) const {
+std::string_view Assembler::ScanQuoted(std::string_view line) const {
     const auto length = static_cast<std::int32_t>(line.size());
     std::int32_t first = std::max(FieldPos, 0) + 1;
     while (first <= length && IsSeparator(line[first - 1]))
@@ -97,6 +96,26 @@ std::string Assembler::QuotedText(const std::string& line) const {
     if (first < last - 1)
         return line.substr(first, last - 1 - first);
     return {};
+}
+
+std::string Assembler::NextLine(const std::string& text) {
+    return std::string(ScanLine(text));
+}
+
+std::string Assembler::StripComment(const std::string& line) const {
+    return std::string(CommentStripped(line));
+}
+
+std::string Assembler::NextField(const std::string& line) {
+    return std::string(ScanField(line));
+}
+
+std::string Assembler::NextOperand(const std::string& line) {
+    return std::string(ScanOperand(line));
+}
+
+std::string Assembler::QuotedText(const std::string& line) const {
+    return std::string(ScanQuoted(line));
 }
 
 } // namespace voklink

@@ -61,11 +61,12 @@ BENCHMARK(BM_SingleStepWithDump);
 
 void BM_QuickDownloadFullImage(benchmark::State& state) {
     BoardOnHostRoad road;
+    auto image = std::make_shared<AssemblyResult>();
     for (std::size_t i = 0; i < 2048; ++i)
-        road.assembler.CodeImage[i] = static_cast<std::uint8_t>(i * 7);
-    road.assembler.LocationCounter = 2047;
+        image->CodeImage[i] = static_cast<std::uint8_t>(i * 7);
+    image->LocationCounter = 2047;
     for (auto _ : state)
-        benchmark::DoNotOptimize(road.debugger.DownloadCode());
+        benchmark::DoNotOptimize(road.debugger.DownloadCode(image));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2048);
 }
 BENCHMARK(BM_QuickDownloadFullImage)->Unit(benchmark::kMicrosecond);

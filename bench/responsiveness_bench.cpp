@@ -2,9 +2,8 @@
 // editor gets it, while the application talks to the simulated board keeping a real board's
 // time (a read that gets nothing waits its whole time-out). Three loads: a debugger window
 // running blink.vok, Run commands one after another (reset and download), and the memory
-// window's ReadROM one page after another. Reported: median, 99th percentile and worst delay;
-// with the board thread (board_thread:1) and, for comparison, with everything on the
-// user-interface thread (board_thread:0).
+// window's ReadROM one page after another. Reported: median, 99th percentile and worst delay.
+// The application still runs every exchange on the user-interface thread (docs/threads.md).
 #include "SilentDialogs.h"
 #include "analysis/window/Analyse.h"
 #include "app/Application.h"
@@ -83,20 +82,17 @@ struct AppRig {
     explicit AppRig(const benchmark::State& state) {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         target.Simulator().WaitOutTimeouts();
+        (void)state;
         app = std::make_unique<Application>(target.Link(), target.Backend(), dialogs, clock,
-                                            settings.path(), &target.Watch(),
-                                            state.range(0) != 0 ? JobPlace::OwnThread
-                                                                : JobPlace::CallerThread);
+                                            settings.path());
         app->Editor().show();
         app->Editor().src_code->setPlainText(QString::fromStdString(ExampleText("blink.vok")));
         QCoreApplication::processEvents();
     }
     // Until the board has done what was asked of it, the windows drawn meanwhile.
-    void WaitForBoard() {
-        while (app->Board().Pending() > 0)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QCoreApplication::processEvents();
-    }
+    void WaitForBoard() { QCoreApplication::processEvents(); }
+    // Whether the board still works on an earlier command.
+    bool BoardBusy() const { return false; }
 };
 
 // Posts a TimedKey to the editor every kPostInterval from a thread of its own, runs load on the
@@ -159,7 +155,7 @@ void BM_InputDelayDuringDownloads(benchmark::State& state) {
     QPointer<deb> window;
     int runs = 0;
     MeasureDelays(state, rig, [&] {
-        if (rig.app->Board().Pending() > 0)
+        if (rig.BoardBusy())
             return; // the Run before is still going
         if (window)
             window->close();
@@ -178,7 +174,7 @@ void BM_InputDelayDuringRomReads(benchmark::State& state) {
     rig.WaitForBoard();
     int pages = 0;
     MeasureDelays(state, rig, [&] {
-        if (window && rig.app->Board().Pending() == 0) {
+        if (window && !rig.BoardBusy()) {
             window->ReadROM->click();
             ++pages;
         }
@@ -189,12 +185,9 @@ void BM_InputDelayDuringRomReads(benchmark::State& state) {
         window->close();
 }
 
-BENCHMARK(BM_InputDelayWhileProgramRuns)
-    ->ArgName("board_thread")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InputDelayDuringDownloads)
-    ->ArgName("board_thread")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_InputDelayDuringRomReads)
-    ->ArgName("board_thread")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputDelayWhileProgramRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputDelayDuringDownloads)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InputDelayDuringRomReads)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,8 +1,30 @@
 # Packaging: `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install`
-# installs (the three programs, the desktop entry, the icon and the udev rule) under /usr.
+# installs (the three programs and their manual pages, the desktop entry, the metainfo, the icon,
+# the udev rule, the copyright and the changelog) under /usr.
 set(VOKLINK_PACKAGE_MAINTAINER
     "Voklink maintainers <maintainers@users.noreply.c-seed-238b1d0a.example>"
     CACHE STRING "Maintainer named in the Debian package")
+
+set(VOKLINK_HOMEPAGE "https://voklink.example" CACHE STRING
+    "Home page named in the AppStream metainfo; its screenshots/ holds the pictures in docs/screenshots")
+# The AppStream component ID: the home page's domain reversed, then the name.
+set(VOKLINK_APPSTREAM_ID example.voklink.Voklink)
+
+# What Debian wants beside the programs: the copyright in its machine-readable format, the
+# changelog compressed (-n: the same bytes at every build), and the metainfo that software
+# centres read.
+set(VOKLINK_DOC_DIR share/doc/voklink)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog.in ${CMAKE_BINARY_DIR}/debian/changelog
+               @ONLY)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
+    COMMAND ${VOKLINK_GZIP} -9nkf ${CMAKE_BINARY_DIR}/debian/changelog
+    DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog VERBATIM)
+add_custom_target(voklink_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
+        DESTINATION ${VOKLINK_DOC_DIR})
+configure_file(${CMAKE_SOURCE_DIR}/app/voklink.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/${VOKLINK_APPSTREAM_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/${VOKLINK_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
 
 set(CPACK_PACKAGE_NAME voklink)
 set(CPACK_PACKAGE_VENDOR "Voklink")

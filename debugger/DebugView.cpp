@@ -2,7 +2,7 @@
 // the redraw of the debugger window.
 #include "debugger/Debugger.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 
 #include <algorithm>
@@ -16,10 +16,6 @@ constexpr int kStackFirstEntry = 64; // RAM 0xE0
 
 } // namespace
 
-std::string Debugger::CurrentSourceText() const {
-    return SourceTextProvider ? SourceTextProvider() : assembler_.SourceText;
-}
-
 void Debugger::RefreshDebugView() {
     const int pc = (StatusBytes[0] * 256 + StatusBytes[1]) & 0x7FFF;
     const int line = LineForAddress(pc);
@@ -28,7 +24,7 @@ void Debugger::RefreshDebugView() {
     else if (line < ListingTop || line - ListingTop > 10)
         ListingTop = line - 3;
 
-    if (window_ == nullptr)
+    if (window_ == nullptr || !window_->DrawsNow())
         return;
     int selectionStart = 0;
     int selectionLength = 0;
@@ -37,24 +33,25 @@ void Debugger::RefreshDebugView() {
     ShowStack();
     window_->ShowWindow();
     window_->SelectListing(selectionStart, selectionLength);
+    ShowBreakpointMarks();
 }
 
 int Debugger::LineForAddress(int address) const {
-    const int lastLine = std::min<int>(assembler_.LineCount, Assembler::kMaxLines);
+    const int lastLine = std::min<int>(program_->LineCount, AssemblyResult::kMaxLines);
     for (int i = 1; i <= lastLine; ++i) {
-        if (assembler_.LineAddress[static_cast<std::size_t>(i)] >= address)
+        if (program_->LineAddress[static_cast<std::size_t>(i)] >= address)
             return i;
     }
     return 0;
 }
 
-// Lines ListingTop.. of the last assembly, cut from the current text by their starts. A line
+// Lines ListingTop.. of the program on the board, cut from its text by their starts. A line
 // runs to the next line's start; the last line read (END), whose next start the assembly
 // never wrote, runs to its own line end.
 std::string Debugger::ListingText(int line, int& selectionStart, int& selectionLength) const {
-    const std::string text = CurrentSourceText();
-    const auto& lineStart = assembler_.LineStart;
-    const int lastLine = std::min<int>(assembler_.LineCount, Assembler::kMaxLines);
+    const std::string& text = program_->SourceText;
+    const auto& lineStart = program_->LineStart;
+    const int lastLine = std::min<int>(program_->LineCount, AssemblyResult::kMaxLines);
     std::string listing;
     selectionStart = 0;
     selectionLength = 0;

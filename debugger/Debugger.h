@@ -3,17 +3,23 @@
 // commands. One for the whole application; it outlives every debugger window.
 #pragma once
 
+#include "debugger/BreakpointLines.h"
 #include "debugger/DebuggerWindow.h"
+#include "debugger/DisplayChoices.h"
+#include "debugger/TargetRunState.h"
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace voklink {
 
 class Assembler;
+struct AssemblyResult;
 class Clock;
 class Dialogs;
 class TargetLink;
@@ -21,12 +27,15 @@ class TargetLink;
 // How to call it (the Run command, voklink-sim):
 //
 //     debugger.AttachWindow(&window);       // the window created last gets the texts
-//     if (debugger.ResetTarget() && debugger.DownloadCode() && debugger.PrepareStart()) ...
-//     debugger.NumberBase = 1; debugger.RefreshDebugView();
+//     if (debugger.ResetTarget() && debugger.DownloadCode(assembler.Assemble(text)) &&
+//         debugger.PrepareStart()) ...
+//     debugger.NumberBase = OutputBase::Hexadecimal; debugger.RefreshDebugView();
 //     debugger.RunProgram();                // then MonitorTick() at every tick of T1
 //
 // Without a window the progress texts are dropped and nothing is drawn; the exchanges with
-// the board happen all the same.
+// the board happen all the same. The debugger keeps the program it downloaded: the listing,
+// the symbol view, the chooser, the output lines' names and the register change read that
+// program and its text, whatever the assembler or the editor hold meanwhile.
 class Debugger {
   public:
     static constexpr int kHistoryRows = 11; // row 0 the newest snapshot, row 10 never shown
@@ -34,19 +43,26 @@ class Debugger {
 
     Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock);
 
+    // Whether a reset writes its progress into the addressed window's listing. Only the Run
+    // sequence's own reset does; the memory window's resets leave the listing alone.
+    enum class ResetProgress { InListing, Silent };
+
     // --- The window ------------------------------------------------------------------------
     // The window that gets the texts from now on; earlier ones keep what they show.
-    void AttachWindow(DebuggerWindow* window) { window_ = window; }
-    // A window that closes lets go of itself; another window stays attached.
-    void DetachWindow(DebuggerWindow* window) {
-        if (window_ == window)
-            window_ = nullptr;
-    }
+    void AttachWindow(DebuggerWindow* window);
+    // A window that closes lets go of itself. When it was the addressed one, the newest
+    // window still attached is addressed again. The addressed window takes the
+    // breakpoints' patches in ROM with it.
+    void DetachWindow(DebuggerWindow* window);
     DebuggerWindow* Window() const { return window_; }
 
-    // The text the listing is cut from; by default the assembler's SourceText. The Run
-    // command points it at the editor's current text.
-    std::function<std::string()> SourceTextProvider;
+    // The program on the board: what the last DownloadCode sent, with the text it was cut
+    // from. An empty program before the first download.
+    const AssemblyResult& Program() const { return *program_; }
+    std::shared_ptr<const AssemblyResult> KeptProgram() const { return program_; }
+    // Takes a program as the one on the board without sending it (nullptr: an empty one):
+    // for a window that shows a board loaded earlier.
+    void KeepProgram(std::shared_ptr<const AssemblyResult> program);
 
     // Lines that follow "check target, check connection" in the same box, after an empty
     // line: why no board answered, in UTF-8. Unset or "": the message stands alone.
@@ -57,8 +73,8 @@ class Debugger {
     std::function<void(const std::array<std::uint8_t, 8>& event)> EventObserver;
 
     // --- State, never cleared; entries never received are 0 --------------------------------
-    int ViewMode = 0;   // 1..5 the register views; 0 before any choice, drawn as 1
-    int NumberBase = 1; // 1 hexadecimal, 2 decimal, 3 base 2: the debug output lines
+    RegisterView ViewMode = RegisterView::Unchosen;
+    OutputBase NumberBase = OutputBase::Hexadecimal; // of the debug output lines only
     int ListingTop = 0; // first source line in the listing; 0 before the first refresh
     std::array<std::uint8_t, 8> StatusBytes{}; // PC high, PC low, SP, flags, 4..6, 7 unused
     std::array<std::uint8_t, 128> RamImage{};  // entry i = RAM 0xA0 + i
@@ -73,9 +89,13 @@ class Debugger {
     std::array<std::uint8_t, 9> CurrentEvent{};
 
     // --- Connection and download (Download.cpp) --------------------------------------------
-    bool ResetTarget();
-    bool DownloadCode();
+    bool ResetTarget(ResetProgress progress = ResetProgress::InListing);
+    // Keeps the program (nullptr: an empty one) and writes its image into the board's ROM.
+    bool DownloadCode(std::shared_ptr<const AssemblyResult> program);
     bool QuickDownload();
+    // On success the host's copy of the board's state is that of the prepared board as before
+    // any event: program counter 0 in every history row, registers, flags and ports 0 (the
+    // reset cleared them), the listing back at its top.
     bool PrepareStart();
 
     // --- Displays (DebugView.cpp, RegisterViews.cpp) ---------------------------------------
@@ -89,7 +109,7 @@ class Debugger {
     // The texts the views show, as the window receives them.
     std::string ListingText(int line, int& selectionStart, int& selectionLength) const;
     std::string RegisterViewText() const;
-    static std::string RegisterViewHeader(int viewMode);
+    static std::string RegisterViewHeader(RegisterView view);
     std::string StackText() const;
 
     // --- Monitor loop (Monitor.cpp) --------------------------------------------------------
@@ -110,26 +130,91 @@ class Debugger {
     // Asks the board for its state (CmdFetch); false when no reply came. Reply bytes 1..8
     // land at indexes 0..7.
     bool FetchTargetState(std::array<std::uint8_t, 8>& reply);
-    void ChooseRegisterView(int viewMode);
-    void ChooseNumberBase(int numberBase);
+    void ChooseRegisterView(RegisterView view);
+    void ChooseNumberBase(OutputBase base);
     // The chg click: the register or PC named text gets a value the user types.
     void ChangeRegister(const std::string& text);
     // The list of chg: "PC", then B0, W0, ... B31, W31 or their symbol names.
     std::vector<std::string> RegisterChooserEntries() const;
 
+    // "check target, check connection", with the diagnosis when there is one.
+    void ShowNoTarget();
+
+    // --- Breakpoints (Breakpoints.cpp, BreakpointRun.cpp) ------------------------------------
+    // The one-byte break instruction written over a breakpoint's first code byte.
+    static constexpr std::uint8_t kBreakInstruction = 0x38;
+
+    TargetRunState RunState() const { return runState_; }
+    const BreakpointLines& Breakpoints() const { return breakpoints_; }
+    // The program as downloaded, by line.
+    const ProgramLines& DownloadedProgram() const { return programLines_; }
+    // Sets or clears a breakpoint on a source line (a line without code passes it on to the
+    // next line with code). The line changed; 0 when nothing changed.
+    int ToggleBreakpoint(int line);
+    // The same for a row of the listing (0 its first line).
+    int ToggleBreakpointAtRow(int row);
+    // Runs until the program reaches the line (or the next line with code), or a breakpoint.
+    void RunToLine(int line);
+    void RunToRow(int row);
+    // The stop button: halts the program, shows its state and puts back every patched cell.
+    void HaltProgram();
+    // Puts every patched ROM cell back (halting a running program first). False when the
+    // board did not confirm a cell; it stays on the list of patched cells and is tried again
+    // at the next stop, window close or download.
+    bool ReleaseBreakpoints();
+    // The ROM cells that hold (or may hold, after a write that was not confirmed) a break
+    // written by the debugger, with their original bytes.
+    const std::map<std::int32_t, std::uint8_t>& PatchedCells() const { return patched_; }
+    // Listing rows (0 the first shown line) that carry a breakpoint.
+    std::vector<int> BreakpointRows() const;
+    void ShowBreakpointMarks();
+
   private:
+    // Hooks of the run, step, monitor and download commands.
+    bool BreakpointsBeforeRun();
+    bool BreakpointsBeforeStep();
+    void BreakpointsOnEvent(std::uint8_t code);
+    void BreakpointsAfterPoll();
+    bool ProgramDownloaded();
+    void RestorePatchedCells();
+    // Breakpoint work with the board.
+    bool ArmCell(std::int32_t address, bool tell);
+    bool RestoreCell(std::int32_t address, bool tell);
+    bool ArmAll();
+    bool IsWanted(std::int32_t address) const;
+    void ForgetRunTarget();
+    void SettleBoard();
+    bool MoveProgramCounter(std::int32_t address);
+    std::int32_t ShownProgramCounter() const;
+
+    TargetRunState runState_ = TargetRunState::Halted;
+    BreakpointLines breakpoints_;
+    ProgramLines programLines_;
+    std::map<std::int32_t, std::uint8_t> patched_; // address -> original byte
+    std::int32_t runTarget_ = -1;     // the address run to line stops at; -1 none
+    std::int32_t steppedOver_ = -1;   // a breakpoint's address stepped over, re-armed after
+    bool runAfterStep_ = false;       // run once the step over a breakpoint is done
+    bool breakSeen_ = false;          // a break event whose dump has not closed yet
+    bool breakStatusSeen_ = false;    // and the status event of that dump came
+    bool breakpointsArmed_ = false;   // a run armed the breakpoints; no stop since
+    bool hitPending_ = false;         // a break's dump closed: look at where it stopped
+    bool programCounterKnown_ = false; // a dump came since the download
+    bool pollSettled_ = false;        // the last poll series ended because nothing came
+    bool faultPending_ = false;       // a fault halted the program
+
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;
     void WriteRam(std::uint8_t address, std::uint8_t value);
     void ShowMessage(const std::string& text);
-    void ShowNoTarget();
-    std::string CurrentSourceText() const;
+    void ShowPreparedBoard();
 
     TargetLink& link_;
     Assembler& assembler_;
     Dialogs& dialogs_;
     Clock& clock_;
-    DebuggerWindow* window_ = nullptr;
+    DebuggerWindow* window_ = nullptr;     // the newest of windows_
+    std::vector<DebuggerWindow*> windows_; // attached and still open, oldest first
+    std::shared_ptr<const AssemblyResult> program_;
 };
 
 } // namespace voklink

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -15,8 +16,13 @@ public:
     // dt: the source listing, and the progress text of a reset and a download.
     virtual std::string ListingText() const = 0;
     virtual void SetListingText(const std::string& text) = 0;
-    // Selects start..start+length (0-based, in the CR LF text) and gives dt the focus.
+    // Selects start..start+length (0-based, in the CR LF text) and brings it into view; dt
+    // takes the keyboard focus unless the user is in another control of the window.
     virtual void SelectListing(int start, int length) = 0;
+
+    // Marks the rows of dt (0 its first line) that carry a breakpoint, and no others; the
+    // text and its selection stay as they are. A window without marks ignores it.
+    virtual void MarkListingRows(const std::vector<int>& rows) { (void)rows; }
 
     // header and regs: the register view.
     virtual void SetHeader(const std::string& caption) = 0;
@@ -35,6 +41,11 @@ public:
 
     // Shows the window modeless; a window already shown stays as it is.
     virtual void ShowWindow() = 0;
+
+    // Asked before each redraw of listing, register view and stack: false when the window
+    // puts it off or shows none of them, and then no display text is built. A window that
+    // puts a redraw off asks the debugger for it (RefreshDebugView) when it draws again.
+    virtual bool DrawsNow() { return true; }
 };
 
 } // namespace voklink

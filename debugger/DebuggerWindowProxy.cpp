@@ -6,7 +6,7 @@
 namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
-    return !listing && !selection && !header && !registers && !registerFontSize && !stack &&
+    return !listing && !selection && !markedRows && !header && !registers && !registerFontSize && !stack &&
            echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show;
 }
 
@@ -58,6 +58,8 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         window->SetListingText(*frame.listing);
     if (frame.selection)
         window->SelectListing(frame.selection->first, frame.selection->second);
+    if (frame.markedRows)
+        window->MarkListingRows(*frame.markedRows);
     if (frame.header)
         window->SetHeader(*frame.header);
     if (frame.registerFontSize)
@@ -94,6 +96,10 @@ void DebuggerWindowProxy::SetListingText(const std::string& text) {
 
 void DebuggerWindowProxy::SelectListing(int start, int length) {
     Update([&](Frame& frame) { frame.selection = std::pair(start, length); });
+}
+
+void DebuggerWindowProxy::MarkListingRows(const std::vector<int>& rows) {
+    Update([&](Frame& frame) { frame.markedRows = rows; });
 }
 
 void DebuggerWindowProxy::SetHeader(const std::string& caption) {

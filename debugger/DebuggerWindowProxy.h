@@ -39,6 +39,7 @@ class DebuggerWindowProxy final : public RunWindow {
     std::string ListingText() const override;
     void SetListingText(const std::string& text) override;
     void SelectListing(int start, int length) override;
+    void MarkListingRows(const std::vector<int>& rows) override;
     void SetHeader(const std::string& caption) override;
     void SetRegisters(const std::string& text) override;
     void SetRegisterFontSize(double points) override;
@@ -54,6 +55,7 @@ class DebuggerWindowProxy final : public RunWindow {
     struct Frame {
         std::optional<std::string> listing;
         std::optional<std::pair<int, int>> selection; // after listing
+        std::optional<std::vector<int>> markedRows;    // after listing
         std::optional<std::string> header;
         std::optional<std::string> registers;
         std::optional<double> registerFontSize;

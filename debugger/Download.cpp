@@ -2,7 +2,9 @@
 // blocks or byte by byte with read-back, and the start at address 0.
 #include "debugger/Debugger.h"
 
-#include "assembler/Assembler.h"
+#include "debugger/RomByteWrite.h"
+
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
@@ -27,7 +29,8 @@ std::string Hex4(int value) {
 } // namespace
 
 Debugger::Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock)
-    : link_(link), assembler_(assembler), dialogs_(dialogs), clock_(clock) {}
+    : link_(link), assembler_(assembler), dialogs_(dialogs), clock_(clock),
+      program_(std::make_shared<const AssemblyResult>()) {}
 
 std::uint8_t Debugger::Reply(int k) const {
     return link_.ReplyBuffer()[static_cast<std::size_t>(k)];
@@ -36,9 +39,9 @@ std::uint8_t Debugger::Reply(int k) const {
 // An ORG after the last code byte can leave LocationCounter past the image; what lies
 // beyond the image's cells is sent as 0.
 std::uint8_t Debugger::ImageCell(std::int32_t address) const {
-    if (address < 0 || address >= Assembler::kImageCells)
+    if (address < 0 || address >= AssemblyResult::kImageCells)
         return 0;
-    return assembler_.CodeImage[static_cast<std::size_t>(address)];
+    return program_->CodeImage[static_cast<std::size_t>(address)];
 }
 
 void Debugger::ShowMessage(const std::string& text) {
@@ -59,7 +62,7 @@ void Debugger::WriteRam(std::uint8_t address, std::uint8_t value) {
     link_.ReadReply();
 }
 
-bool Debugger::ResetTarget() {
+bool Debugger::ResetTarget(ResetProgress progress) {
     link_.PollReply(); // drops a report that may still be waiting
     clock_.Sleep(100);
     if (window_ != nullptr)
@@ -85,43 +88,42 @@ bool Debugger::ResetTarget() {
             }
         }
     }
-    if (window_ != nullptr)
+    if (window_ != nullptr && progress == ResetProgress::InListing)
         window_->SetListingText(window_->ListingText() + " reset " + std::to_string(examined) +
                                 " ->");
+    if (ready)
+        runState_ = TargetRunState::Halted;
     return ready;
 }
 
-bool Debugger::DownloadCode() {
+void Debugger::KeepProgram(std::shared_ptr<const AssemblyResult> program) {
+    program_ = program ? std::move(program) : std::make_shared<const AssemblyResult>();
+}
+
+bool Debugger::DownloadCode(std::shared_ptr<const AssemblyResult> program) {
+    // From here on the board's ROM holds this program, whatever befalls the download.
+    KeepProgram(std::move(program));
     if (window_ != nullptr)
         window_->SetListingText(kProgressTitle);
+    RestorePatchedCells();
     if (QuickDownload())
-        return true;
+        return ProgramDownloaded();
 
-    for (std::int32_t a = 0; a <= assembler_.LocationCounter; ++a) {
-        const auto low = static_cast<std::uint8_t>(a % 256);
-        const auto high = static_cast<std::uint8_t>(a / 256);
+    for (std::int32_t a = 0; a <= program_->LocationCounter; ++a) {
         const std::uint8_t cell = ImageCell(a);
-        const auto fail = [&](const char* prefix) {
-            ShowMessage(prefix + Hex4(a) + ":" + Hex2(cell) + " <> " + Hex2(Reply(1)));
+        const RomByteWritten written = WriteRomByte(link_, a, cell);
+        if (written != RomByteWritten::Confirmed) {
+            ShowMessage(RomByteWriteMessage(written, a, cell, Reply(1)));
             return false;
-        };
-        link_.SendCommand(CmdWriteRom, low, high, cell);
-        link_.ReadReply();
-        if (Reply(1) != cell)
-            return fail("USBcommunikations error ");
-        link_.SendCommand(CmdReadRom, low, high);
-        if (!link_.PollReply())
-            return fail("USBcommunikations error ");
-        if (Reply(1) != cell)
-            return fail("ROM write error ");
+        }
     }
-    return true;
+    return ProgramDownloaded();
 }
 
 bool Debugger::QuickDownload() {
     if (window_ != nullptr)
         window_->SetListingText(kProgressTitle);
-    for (std::int32_t a = 0; a <= assembler_.LocationCounter; a += 4) {
+    for (std::int32_t a = 0; a <= program_->LocationCounter; a += 4) {
         /* @1 address low; @2 address high; @3..7 image bytes a..a+4 (the fifth is not in the
            check byte) */
         link_.SendCommand(CmdWriteRomQuick, static_cast<std::uint8_t>(a % 256),
@@ -147,7 +149,22 @@ bool Debugger::PrepareStart() {
     if (Reply(1) != TargetRam::StackBottom)
         return false;
     WriteRam(TargetRam::Control, 0);
+    ShowPreparedBoard();
     return true;
+}
+
+// The earlier program's history would show as the new program's: the board has just been
+// reset (RAM cleared, pins low) and set to start at address 0. The state goes back to the one
+// before any event, as at the first Run: program counter 0, everything else 0 until the board
+// dumps its state (the stack pointer too, so the stack shows no marker yet).
+void Debugger::ShowPreparedBoard() {
+    StatusBytes = {};
+    RamImage = {};
+    PortLevels = {};
+    PortMarks = {};
+    for (int row = 0; row < kHistoryRows; ++row)
+        PushSnapshot();
+    ListingTop = 0;
 }
 
 } // namespace voklink

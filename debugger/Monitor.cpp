@@ -2,7 +2,7 @@
 // state, output lines into the echo box.
 #include "debugger/Debugger.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
@@ -15,7 +15,7 @@ std::string Hex2(int value) {
 }
 
 // The symbol name, or the letter, a blank and the number in decimal.
-std::string RegisterName(const std::array<std::string, Assembler::kRegisterSlots>& names,
+std::string RegisterName(const std::array<std::string, AssemblyResult::kRegisterSlots>& names,
                          char letter, std::uint8_t number) {
     if (number < names.size() && !names[number].empty())
         return names[number];
@@ -34,6 +34,7 @@ void CopyEventData(const std::array<std::uint8_t, 9>& event, std::array<std::uin
 void Debugger::MonitorTick() {
     link_.SendCommand(CmdPoll);
     PollTarget();
+    BreakpointsAfterPoll();
 }
 
 void Debugger::PollTarget() {
@@ -44,7 +45,8 @@ void Debugger::PollTarget() {
 }
 
 bool Debugger::HandleDebugEvent() {
-    if (!link_.PollReply())
+    pollSettled_ = !link_.PollReply();
+    if (pollSettled_)
         return false;
     for (std::size_t k = 1; k <= 8; ++k)
         CurrentEvent[k] = link_.ReplyBuffer()[k];
@@ -67,6 +69,7 @@ bool Debugger::HandleDebugEvent() {
         link_.SendCommand(CmdStep);
         RefreshDebugView();
     }
+    BreakpointsOnEvent(code);
 
     if (window_ != nullptr) {
         if (const std::string line = EventLine(); !line.empty())
@@ -87,9 +90,9 @@ std::string Debugger::EventLine() const {
     case EventBreak:
         return "Break";
     case EventByteOut:
-        return RegisterName(assembler_.ByteSymbols, 'B', e[2]) + ": " + FormatEventByte();
+        return RegisterName(program_->ByteSymbols, 'B', e[2]) + ": " + FormatEventByte();
     case EventWordOut:
-        return RegisterName(assembler_.WordSymbols, 'W', e[2]) + ": " + FormatEventWord();
+        return RegisterName(program_->WordSymbols, 'W', e[2]) + ": " + FormatEventWord();
     case EventText: {
         std::string text;
         for (std::size_t k = 2; k <= 8 && e[k] != 0; ++k)
@@ -115,9 +118,9 @@ std::string Debugger::EventLine() const {
 std::string Debugger::FormatEventByte() const {
     const std::uint8_t value = CurrentEvent[3];
     switch (NumberBase) {
-    case 2:
+    case OutputBase::Decimal:
         return std::to_string(value);
-    case 3:
+    case OutputBase::Binary:
         return BitText(value);
     default:
         return Hex2(value);
@@ -129,9 +132,9 @@ std::string Debugger::FormatEventWord() const {
     const std::uint8_t low = CurrentEvent[3];
     const std::uint8_t high = CurrentEvent[4];
     switch (NumberBase) {
-    case 2:
+    case OutputBase::Decimal:
         return std::to_string(high * 256 + low);
-    case 3:
+    case OutputBase::Binary:
         return BitText(high) + " " + BitText(low);
     default:
         return Hex2(high) + Hex2(low);

@@ -2,7 +2,7 @@
 // their column headers.
 #include "debugger/Debugger.h"
 
-#include "assembler/Assembler.h"
+#include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
 
 namespace voklink {
@@ -25,15 +25,15 @@ char PortBitCharacter(bool level, bool mark) {
 
 } // namespace
 
-std::string Debugger::RegisterViewHeader(int viewMode) {
-    switch (viewMode) {
-    case 2:
+std::string Debugger::RegisterViewHeader(RegisterView view) {
+    switch (view) {
+    case RegisterView::Byte10:
         return "PC    10 11 12 13 14 15 16 17  18 19 1a 1b 1c 1d 1e 1f  C  Z 10+FEDCBA98 76543210";
-    case 3:
+    case RegisterView::Word0:
         return " W0   W1   W2   W3   W4   W5   W6   w7   W8    W9   Wa   Wb   Wc   Wd   We   Wf";
-    case 4:
+    case RegisterView::Word10:
         return " W10  W11  W12  W13  W14  W15  W16  W17  W18   W19  W1a  W1b  W1c  W1d  W1e  W1f";
-    case 5:
+    case RegisterView::Symbols:
         return "S Y M B O L S       Values ...";
     default:
         return "PC     0  1  2  3  4  5  6  7   8  9  a  b  c  d  e  f  C  Z    FEDCBA98 76543210";
@@ -41,13 +41,13 @@ std::string Debugger::RegisterViewHeader(int viewMode) {
 }
 
 std::string Debugger::RegisterViewText() const {
-    const int view = ViewMode == 0 ? 1 : ViewMode;
-    if (view == 5)
+    const RegisterView view = ViewMode == RegisterView::Unchosen ? RegisterView::Byte0 : ViewMode;
+    if (view == RegisterView::Symbols)
         return BuildSymbolView();
 
     std::string text;
-    if (view == 3 || view == 4) {
-        const std::size_t k0 = view == 3 ? 0 : 32;
+    if (view == RegisterView::Word0 || view == RegisterView::Word10) {
+        const std::size_t k0 = view == RegisterView::Word0 ? 0 : 32;
         for (std::size_t r = 0; r < kRowsShown; ++r) {
             for (std::size_t j = 0; j < 16; ++j) {
                 if (j == 8)
@@ -58,9 +58,10 @@ std::string Debugger::RegisterViewText() const {
         return text;
     }
 
-    const std::size_t k0 = view == 1 ? 0 : 16;
-    const std::size_t highPort = view == 1 ? 2 : 4;
-    const std::size_t lowPort = view == 1 ? 1 : 3;
+    const bool firstBytes = view == RegisterView::Byte0;
+    const std::size_t k0 = firstBytes ? 0 : 16;
+    const std::size_t highPort = firstBytes ? 2 : 4;
+    const std::size_t lowPort = firstBytes ? 1 : 3;
     for (std::size_t r = 0; r < kRowsShown; ++r) {
         text += Hex2(StatusHistory[0][r]) + Hex2(StatusHistory[1][r]) + ' ';
         for (std::size_t j = 0; j < 16; ++j) {
@@ -76,7 +77,7 @@ std::string Debugger::RegisterViewText() const {
         text += "    ";
         for (int bit = 7; bit >= 0; --bit) {
             // In the first byte view the column under "D" shows bit 2 of port 0.
-            const bool fromPortZero = view == 1 && bit == 5;
+            const bool fromPortZero = firstBytes && bit == 5;
             const std::size_t port = fromPortZero ? 0 : highPort;
             const int portBit = fromPortZero ? 2 : bit;
             text += PortBitCharacter((LevelHistory[port][r] >> portBit & 1) != 0,
@@ -92,11 +93,11 @@ std::string Debugger::RegisterViewText() const {
 }
 
 void Debugger::ShowRegisterView() {
-    if (ViewMode == 0)
-        ViewMode = 1;
+    if (ViewMode == RegisterView::Unchosen)
+        ViewMode = RegisterView::Byte0;
     if (window_ == nullptr)
         return;
-    if (ViewMode == 3)
+    if (ViewMode == RegisterView::Word0)
         window_->SetRegisterFontSize(kWordViewPoints);
     window_->SetHeader(RegisterViewHeader(ViewMode));
     window_->SetRegisters(RegisterViewText());
@@ -115,7 +116,7 @@ std::string Debugger::BuildSymbolView() const {
         text += Hex2(StatusHistory[0][c]) + Hex2(StatusHistory[1][c]) + "  ";
     text += "\r\n";
     for (std::size_t n = 0; n < 32; ++n) {
-        const std::string& name = assembler_.WordSymbols[n];
+        const std::string& name = program_->WordSymbols[n];
         if (name.empty())
             continue;
         text += nameColumn(name);
@@ -124,7 +125,7 @@ std::string Debugger::BuildSymbolView() const {
         text += "\r\n";
     }
     for (std::size_t n = 0; n < 32; ++n) {
-        const std::string& name = assembler_.ByteSymbols[n];
+        const std::string& name = program_->ByteSymbols[n];
         if (name.empty())
             continue;
         text += nameColumn(name);

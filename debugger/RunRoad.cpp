@@ -4,6 +4,7 @@
 
 #include "assembler/Assembler.h"
 #include "debugger/Debugger.h"
+#include "platform/CaughtError.h"
 #include "platform/Dialogs.h"
 
 namespace voklink {
@@ -12,19 +13,22 @@ namespace {
 constexpr const char* kSourceMissing = "source is missing";
 constexpr const char* kStartFailed = "USB kommunikations error";
 
-// A step whose errors are passed over: the road goes on with the next one.
-template <typename Step> void PassOver(Step step) {
+// A step whose errors are passed over: the road goes on with the next one. What it threw is
+// logged, since nothing shows it.
+template <typename Step> void PassOver(const char* step, Step run) {
     try {
-        step();
-    } catch (...) {
+        run();
+    } catch (const std::exception& error) {
+        LogCaughtError(std::string("Run: ") + step, error);
     }
 }
 
 // A step whose error counts as its failure.
-template <typename Step> bool Succeeds(Step step) {
+template <typename Step> bool Succeeds(const char* step, Step run) {
     try {
-        return step();
-    } catch (...) {
+        return run();
+    } catch (const std::exception& error) {
+        LogCaughtError(std::string("Run: ") + step, error);
         return false;
     }
 }
@@ -59,7 +63,7 @@ class ProgressMirror final : public DebuggerWindow {
         std::string line = OneLine(text);
         if (show_ && line != shown_) {
             shown_ = std::move(line);
-            PassOver([&] { show_(shown_); });
+            PassOver("progress", [&] { show_(shown_); });
         }
     }
     void SelectListing(int start, int length) override { window_.SelectListing(start, length); }
@@ -71,6 +75,7 @@ class ProgressMirror final : public DebuggerWindow {
     void StopMonitor() override { window_.StopMonitor(); }
     void StartMonitor() override { window_.StartMonitor(); }
     void ShowWindow() override { window_.ShowWindow(); }
+    bool DrawsNow() override { return window_.DrawsNow(); }
 
   private:
     DebuggerWindow& window_;
@@ -87,53 +92,67 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
     // From its creation on, the new window is the one the debugger addresses.
     debugger_.AttachWindow(&window);
     if (sourceText.empty()) {
-        PassOver([&] { dialogs_.ShowMessage(kSourceMissing, kApplicationTitle); });
+        PassOver("message", [&] { dialogs_.ShowMessage(kSourceMissing, kApplicationTitle); });
         return RunOutcome::SourceMissing;
     }
-    PassOver([&] { window.StopMonitor(); });
-    PassOver([&] { assembler_.SourceText = sourceText; });
-    PassOver([&] { assembler_.InitAssemblerTables(); });
-    if (!Assemble())
+    bool refused = false;
+    if (RefuseSource)
+        PassOver("source check", [&] { refused = RefuseSource(); });
+    if (refused)
+        return RunOutcome::SourceRefused;
+    PassOver("monitor", [&] { window.StopMonitor(); });
+    const std::shared_ptr<const AssemblyResult> program = Assemble(sourceText);
+    if (!program)
         return RunOutcome::AssemblyFailed;
-    if (const RunOutcome loaded = ResetAndDownload(window); loaded != RunOutcome::Shown)
+    if (const RunOutcome loaded = ResetAndDownload(window, program); loaded != RunOutcome::Shown)
         return loaded;
-    if (!Succeeds([&] { return debugger_.PrepareStart(); })) {
-        PassOver([&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });
+    if (!Succeeds("start", [&] { return debugger_.PrepareStart(); })) {
+        PassOver("message", [&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });
         return RunOutcome::StartFailed;
     }
-    PassOver([&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
-    PassOver([&] { debugger_.RefreshDebugView(); });
-    PassOver([&] { window.StopMonitor(); });
-    debugger_.NumberBase = 1;
-    PassOver([&] { window.ShowWindow(); });
+    PassOver("chooser",
+             [&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
+    PassOver("refresh", [&] { debugger_.RefreshDebugView(); });
+    PassOver("monitor", [&] { window.StopMonitor(); });
+    debugger_.NumberBase = OutputBase::Hexadecimal;
+    PassOver("show", [&] { window.ShowWindow(); });
     return RunOutcome::Shown;
 }
 
-// Every failure has shown its message and AssembleSource has set the failing line's
-// selection; an abandoned assembly ends the road as a failed one does.
-bool RunRoad::Assemble() {
-    const bool assembled = Succeeds([&] { return assembler_.AssembleSource(); });
-    if (!assembled && assembler_.FailingSelection && SelectFailingLine)
-        PassOver([&] { SelectFailingLine(*assembler_.FailingSelection); });
-    return assembled;
+// The assembled program; nullptr when the assembly failed or was abandoned. Every failure has
+// shown its message; the failing line is selected in the editor.
+std::shared_ptr<const AssemblyResult> RunRoad::Assemble(const std::string& sourceText) {
+    std::shared_ptr<const AssemblyResult> result;
+    try {
+        result = assembler_.Assemble(sourceText);
+    } catch (const std::exception& error) {
+        LogCaughtError("Run: assembly", error);
+        return nullptr;
+    }
+    if (result->Assembled())
+        return result;
+    if (result->FailingSelection && SelectFailingLine)
+        PassOver("selection", [&] { SelectFailingLine(*result->FailingSelection); });
+    return nullptr;
 }
 
 // The reset and the download, with the window's progress text passed on while they run.
 // Shown when both succeeded.
-RunOutcome RunRoad::ResetAndDownload(RunWindow& window) {
+RunOutcome RunRoad::ResetAndDownload(RunWindow& window,
+                                     std::shared_ptr<const AssemblyResult> program) {
     ProgressMirror mirror(window, ShowProgress);
     debugger_.AttachWindow(&mirror);
     RunOutcome outcome = RunOutcome::Shown;
-    if (!Succeeds([&] { return debugger_.ResetTarget(); })) {
+    if (!Succeeds("reset", [&] { return debugger_.ResetTarget(); })) {
         outcome = RunOutcome::ResetFailed;
     } else {
-        PassOver([&] { window.StopMonitor(); });
-        if (!Succeeds([&] { return debugger_.DownloadCode(); }))
+        PassOver("monitor", [&] { window.StopMonitor(); });
+        if (!Succeeds("download", [&] { return debugger_.DownloadCode(std::move(program)); }))
             outcome = RunOutcome::DownloadFailed;
     }
-    debugger_.AttachWindow(&window);
+    debugger_.DetachWindow(&mirror); // the window below it is addressed again
     if (ShowProgress)
-        PassOver([&] { ShowProgress(""); });
+        PassOver("progress", [&] { ShowProgress(""); });
     return outcome;
 }
 

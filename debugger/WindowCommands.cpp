@@ -27,9 +27,26 @@ bool AllDecimalDigits(std::string_view text) {
 
 } // namespace
 
+void Debugger::AttachWindow(DebuggerWindow* window) {
+    std::erase(windows_, window);
+    windows_.push_back(window);
+    window_ = window;
+}
+
+void Debugger::DetachWindow(DebuggerWindow* window) {
+    const bool addressed = window_ == window;
+    std::erase(windows_, window);
+    window_ = windows_.empty() ? nullptr : windows_.back();
+    if (addressed)
+        ReleaseBreakpoints();
+}
+
 void Debugger::RunProgram() {
+    if (!BreakpointsBeforeRun())
+        return;
     link_.SendCommand(CmdRun);
     link_.ReadReply();
+    runState_ = TargetRunState::Running;
     if (window_ != nullptr)
         window_->StartMonitor();
 }
@@ -38,19 +55,25 @@ void Debugger::RunProgram() {
 void Debugger::StepProgram() {
     if (window_ != nullptr)
         window_->StopMonitor();
+    if (!BreakpointsBeforeStep()) {
+        if (window_ != nullptr)
+            window_->StartMonitor();
+        return;
+    }
     link_.SendCommand(CmdStep);
+    runState_ = TargetRunState::Stepping;
     RefreshDebugView();
     if (window_ != nullptr)
         window_->StartMonitor();
 }
 
-void Debugger::ChooseRegisterView(int viewMode) {
-    ViewMode = viewMode;
+void Debugger::ChooseRegisterView(RegisterView view) {
+    ViewMode = view;
     RefreshDebugView();
 }
 
-void Debugger::ChooseNumberBase(int numberBase) {
-    NumberBase = numberBase;
+void Debugger::ChooseNumberBase(OutputBase base) {
+    NumberBase = base;
 }
 
 void Debugger::ChangeRegister(const std::string& text) {
@@ -59,14 +82,16 @@ void Debugger::ChangeRegister(const std::string& text) {
         return;
     }
     const std::string prompt = "Register " + text + " new value ";
+    // The names are those of the program on the board.
+    assembler_.LoadSymbols(*program_);
 
     // The word test comes first, so a word register named PC is that register. A text the
     // word test cannot convert at all (a letter W without digits that names no word register)
     // is simply not a word register.
     bool isWord = false;
     std::int32_t number = 0;
-    const bool mayBeWord = std::find(assembler_.WordSymbols.begin(), assembler_.WordSymbols.end(),
-                                     text) != assembler_.WordSymbols.end() ||
+    const bool mayBeWord = std::find(program_->WordSymbols.begin(), program_->WordSymbols.end(),
+                                     text) != program_->WordSymbols.end() ||
                            (text.size() > 1 && (text[0] == 'W' || text[0] == 'w') &&
                             AllDecimalDigits(std::string_view(text).substr(1)));
     if (mayBeWord) {
@@ -142,8 +167,8 @@ bool Debugger::FetchTargetState(std::array<std::uint8_t, 8>& reply) {
 std::vector<std::string> Debugger::RegisterChooserEntries() const {
     std::vector<std::string> entries{"PC"};
     for (std::size_t n = 0; n < 32; ++n) {
-        const std::string& byteName = assembler_.ByteSymbols[n];
-        const std::string& wordName = assembler_.WordSymbols[n];
+        const std::string& byteName = program_->ByteSymbols[n];
+        const std::string& wordName = program_->WordSymbols[n];
         entries.push_back(byteName.empty() ? "B" + std::to_string(n) : byteName);
         entries.push_back(wordName.empty() ? "W" + std::to_string(n) : wordName);
     }

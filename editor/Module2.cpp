@@ -123,16 +123,9 @@ void frmvok::ReadSourceFile(const QString& path) {
 
 bool frmvok::WriteSourceFile(const QString& path) {
     // A character that Windows-1252 cannot hold would be lost in the file: refuse before
-    // the old file is touched, and show where it stands.
-    if (const auto unstorable = FirstUnstorableCharacter(EditorText().toStdString())) {
-        QTextCursor cursor = src_code->textCursor();
-        cursor.setPosition(static_cast<int>(unstorable->offset));
-        cursor.setPosition(static_cast<int>(unstorable->offset + unstorable->length),
-                           QTextCursor::KeepAnchor);
-        src_code->setTextCursor(cursor);
-        dialogs_.ShowMessage(UnstorableCharacterMessage(*unstorable), {}, MessageButtons::Ok, true);
+    // the old file is touched.
+    if (RefuseUnstorableCharacter())
         return false;
-    }
     QString problem = ReplaceRefusal(path);
     if (!problem.isEmpty()) {
         dialogs_.ShowMessage(ToDialogText(problem), {}, MessageButtons::Ok, true);
@@ -164,6 +157,19 @@ bool frmvok::WriteSourceFile(const QString& path) {
     }
     SetTitle(TitleAfterWrite(path.toStdString()));
     documentDirty_ = false;
+    return true;
+}
+
+bool frmvok::RefuseUnstorableCharacter() {
+    const auto unstorable = FirstUnstorableCharacter(EditorText().toStdString());
+    if (!unstorable)
+        return false;
+    QTextCursor cursor = src_code->textCursor();
+    cursor.setPosition(static_cast<int>(unstorable->offset));
+    cursor.setPosition(static_cast<int>(unstorable->offset + unstorable->length),
+                       QTextCursor::KeepAnchor);
+    src_code->setTextCursor(cursor);
+    dialogs_.ShowMessage(UnstorableCharacterMessage(*unstorable), {}, MessageButtons::Ok, true);
     return true;
 }
 

@@ -1,5 +1,6 @@
 // SourceEdit: a plain text box whose Cut, Copy, Paste and Del keys go to the window's menu
-// commands, whose selection stays visible without the focus, and with a line number column.
+// commands, whose selection stays visible without the focus, with a line number column and an
+// optional column of addresses and code bytes.
 #include "editor/SourceEdit.h"
 
 #include <QKeyEvent>
@@ -9,19 +10,25 @@
 namespace voklink {
 namespace {
 
-class LineNumberColumn final : public QWidget {
+// A column beside the text that the text box paints itself.
+class Column final : public QWidget {
   public:
-    explicit LineNumberColumn(SourceEdit* editor) : QWidget(editor), editor_(editor) {
-        setObjectName("lineNumbers");
+    using Paint = void (SourceEdit::*)(QPaintEvent*);
+    Column(SourceEdit* editor, const char* name, Paint paint)
+        : QWidget(editor), editor_(editor), paint_(paint) {
+        setObjectName(name);
     }
-    QSize sizeHint() const override { return {editor_->LineNumberWidth(), 0}; }
 
   protected:
-    void paintEvent(QPaintEvent* event) override { editor_->PaintLineNumbers(event); }
+    void paintEvent(QPaintEvent* event) override { (editor_->*paint_)(event); }
 
   private:
     SourceEdit* editor_;
+    Paint paint_;
 };
+
+const QColor kMarkColour(0xD0, 0x20, 0x20);
+const QColor kMarkBackground(0xF8, 0xD7, 0xD7);
 
 // Keys that the window's menu items carry as shortcuts; the text box must not take them.
 bool IsMenuKey(const QKeyEvent& key) {
@@ -34,7 +41,10 @@ bool IsMenuKey(const QKeyEvent& key) {
 } // namespace
 
 SourceEdit::SourceEdit(QWidget* parent)
-    : QPlainTextEdit(parent), lineNumbers_(new LineNumberColumn(this)) {
+    : QPlainTextEdit(parent),
+      lineNumbers_(new Column(this, "lineNumbers", &SourceEdit::PaintLineNumbers)),
+      addresses_(new Column(this, "addresses", &SourceEdit::PaintAddresses)) {
+    addresses_->hide();
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -44,6 +54,10 @@ SourceEdit::SourceEdit(QWidget* parent)
     setPalette(colours);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &SourceEdit::UpdateLineNumberWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &SourceEdit::UpdateLineNumbers);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, [this] {
+        if (!lineCode_.isEmpty())
+            SetLineCode({});
+    });
     UpdateLineNumberWidth();
 }
 
@@ -55,15 +69,34 @@ int SourceEdit::LineNumberWidth() const {
     return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
 
+int SourceEdit::AddressWidth() const {
+    if (!addressesShown_)
+        return 0;
+    const QString widest = QString("0000  00 00 00 00 ") + QChar(0x2026);
+    return 12 + fontMetrics().horizontalAdvance(widest);
+}
+
 void SourceEdit::UpdateLineNumberWidth() {
-    setViewportMargins(LineNumberWidth(), 0, 0, 0);
+    setViewportMargins(LineNumberWidth() + AddressWidth(), 0, 0, 0);
+    PlaceColumns();
+}
+
+void SourceEdit::PlaceColumns() {
+    const QRect area = contentsRect();
+    lineNumbers_->setGeometry(area.left(), area.top(), LineNumberWidth(), area.height());
+    addresses_->setGeometry(area.left() + LineNumberWidth(), area.top(), AddressWidth(),
+                            area.height());
 }
 
 void SourceEdit::UpdateLineNumbers(const QRect& rectangle, int scrolledBy) {
-    if (scrolledBy != 0)
-        lineNumbers_->scroll(0, scrolledBy);
-    else
-        lineNumbers_->update(0, rectangle.y(), lineNumbers_->width(), rectangle.height());
+    for (QWidget* column : {lineNumbers_, addresses_}) {
+        if (column->isHidden())
+            continue;
+        if (scrolledBy != 0)
+            column->scroll(0, scrolledBy);
+        else
+            column->update(0, rectangle.y(), column->width(), rectangle.height());
+    }
     if (rectangle.contains(viewport()->rect()))
         UpdateLineNumberWidth();
 }
@@ -80,28 +113,90 @@ bool SourceEdit::event(QEvent* event) {
 
 void SourceEdit::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
-    const QRect area = contentsRect();
-    lineNumbers_->setGeometry(area.left(), area.top(), LineNumberWidth(), area.height());
+    PlaceColumns();
+}
+
+template <typename Draw> void SourceEdit::ForVisibleBlocks(const QRect& painted, Draw draw) {
+    QTextBlock block = firstVisibleBlock();
+    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid() && top <= painted.bottom()) {
+        const int bottom = top + qRound(blockBoundingRect(block).height());
+        if (block.isVisible() && bottom >= painted.top())
+            draw(block, top, bottom);
+        block = block.next();
+        top = bottom;
+    }
 }
 
 void SourceEdit::PaintLineNumbers(QPaintEvent* event) {
     QPainter painter(lineNumbers_);
     painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    painter.setFont(font());
+    const int lineHeight = fontMetrics().height();
+    const int marked = MarkedLine();
+    ForVisibleBlocks(event->rect(), [&](const QTextBlock& block, int top, int bottom) {
+        const bool failing = block.blockNumber() == marked;
+        if (failing) {
+            painter.fillRect(0, top, lineNumbers_->width(), bottom - top, kMarkBackground);
+            painter.fillRect(0, top, 3, bottom - top, kMarkColour);
+        }
+        painter.setPen(failing ? kMarkColour : palette().color(QPalette::PlaceholderText));
+        painter.drawText(0, top, lineNumbers_->width() - 4, lineHeight, Qt::AlignRight,
+                         QString::number(block.blockNumber() + 1));
+    });
+}
+
+void SourceEdit::PaintAddresses(QPaintEvent* event) {
+    QPainter painter(addresses_);
+    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    // A rule parts the addresses from the line numbers before them.
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawLine(1, event->rect().top(), 1, event->rect().bottom());
     painter.setPen(palette().color(QPalette::PlaceholderText));
     painter.setFont(font());
-    QTextBlock block = firstVisibleBlock();
-    int number = block.blockNumber() + 1;
-    int top = qRound(blockBoundingGeometry(block).translated(contentOffset()).top());
     const int lineHeight = fontMetrics().height();
-    while (block.isValid() && top <= event->rect().bottom()) {
-        const int bottom = top + qRound(blockBoundingRect(block).height());
-        if (block.isVisible() && bottom >= event->rect().top())
-            painter.drawText(0, top, lineNumbers_->width() - 4, lineHeight, Qt::AlignRight,
-                             QString::number(number));
-        block = block.next();
-        top = bottom;
-        ++number;
+    ForVisibleBlocks(event->rect(), [&](const QTextBlock& block, int top, int) {
+        const QString code = LineCodeText(block.blockNumber());
+        if (!code.isEmpty())
+            painter.drawText(8, top, addresses_->width() - 8, lineHeight, Qt::AlignLeft, code);
+    });
+}
+
+void SourceEdit::MarkFailingLine(int block) {
+    const QTextBlock marked = document()->findBlockByNumber(block);
+    QList<QTextEdit::ExtraSelection> marks;
+    if (block < 0 || !marked.isValid()) {
+        failingMark_ = QTextCursor();
+    } else {
+        failingMark_ = QTextCursor(marked);
+        QTextEdit::ExtraSelection underline;
+        underline.cursor = QTextCursor(marked);
+        underline.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        underline.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        underline.format.setUnderlineColor(kMarkColour);
+        marks.append(underline);
     }
+    setExtraSelections(marks);
+    lineNumbers_->update();
+}
+
+int SourceEdit::MarkedLine() const {
+    return failingMark_.isNull() ? -1 : failingMark_.blockNumber();
+}
+
+void SourceEdit::SetLineCode(QStringList byBlock) {
+    lineCode_ = std::move(byBlock);
+    addresses_->update();
+}
+
+QString SourceEdit::LineCodeText(int block) const {
+    return block >= 0 && block < lineCode_.size() ? lineCode_[block] : QString();
+}
+
+void SourceEdit::ShowAddresses(bool shown) {
+    addressesShown_ = shown;
+    addresses_->setVisible(shown);
+    UpdateLineNumberWidth();
 }
 
 } // namespace voklink

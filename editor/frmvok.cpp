@@ -5,10 +5,12 @@
 #include "editor/CoreText.h"
 #include "editor/EditorTexts.h"
 #include "editor/Filer.h"
+#include "editor/LiveAssemblyView.h"
 #include "editor/SettingsRecentFileStore.h"
 #include "editor/SourceEdit.h"
 #include "editor/SourceHighlighter.h"
 #include "editor/ToolbarIcons.h"
+#include "platform/CaughtError.h"
 #include "platform/DialogText.h"
 
 #include <QCloseEvent>
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -79,6 +82,9 @@ frmvok::frmvok(Dialogs& dialogs, QString applicationDirectory, QWidget* parent)
     statusBar->setObjectName("statusBar");
     statusBar->setSizeGripEnabled(false);
     statusBar->hide();
+    liveAssembly = new LiveAssemblyView(*this);
+    mnuOptionsAddresses->setChecked(src_code->AddressesShown());
+    connect(mnuOptionsAddresses, &QAction::toggled, liveAssembly, &LiveAssemblyView::ShowAddresses);
 }
 
 frmvok::~frmvok() = default;
@@ -142,6 +148,8 @@ void frmvok::BuildMenus() {
     mnuOptionsToolbar->setCheckable(true);
     mnuOptionsToolbar->setChecked(true);
     connect(mnuOptionsToolbar, &QAction::toggled, this, &frmvok::ShowToolbar);
+    mnuOptionsAddresses = MenuItem(mnuOptions, "mnuOptionsAddresses", "&Addresses");
+    mnuOptionsAddresses->setCheckable(true);
     mnuFonts = mnuOptions->addMenu("Fonts...");
     mnuFonts->setObjectName("mnuFonts");
     QAction* firstFont = mnuFonts->addAction("Fonts");
@@ -210,8 +218,9 @@ void frmvok::ToolbarClick(const QString& key) {
             PasteClipboard();
         else if (const auto command = addedCommands_.find(key); command != addedCommands_.end())
             command->second();
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A toolbar command that fails ends quietly; it has told the user what it could.
+        LogCaughtError("toolbar " + key.toStdString(), error);
     }
 }
 
@@ -270,6 +279,8 @@ void frmvok::FollowText(int changeStart) {
                      static_cast<std::size_t>(std::max(changeStart, 0)));
     followedText_ = text;
     documentDirty_ = true;
+    if (liveAssembly != nullptr)
+        liveAssembly->TextChanged();
 }
 
 std::string frmvok::SourceText() const {
@@ -304,17 +315,22 @@ void frmvok::RegisterWindow(QWidget* window) {
 }
 
 void frmvok::ShowStatus(const QString& text) {
+    // A command's progress covers the live assembly's outcome until the command clears it.
     if (text.isEmpty()) {
         statusBar->clearMessage();
-        statusBar->hide();
-        ResizeEditor();
+        FitStatusBar();
         return;
     }
-    statusBar->show();
     statusBar->showMessage(text);
-    ResizeEditor();
+    FitStatusBar();
     // The command blocks the event loop, so the line is painted now or not at all.
     statusBar->repaint();
+}
+
+void frmvok::FitStatusBar() {
+    const bool liveText = liveAssembly != nullptr && !liveAssembly->asmStatus->text().isEmpty();
+    statusBar->setVisible(liveText || !statusBar->currentMessage().isEmpty());
+    ResizeEditor();
 }
 
 void frmvok::CloseOtherWindows() {

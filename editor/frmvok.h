@@ -27,6 +27,7 @@ class QToolBar;
 namespace voklink {
 
 class Filer;
+class LiveAssemblyView;
 class SourceEdit;
 class SourceHighlighter;
 
@@ -88,11 +89,14 @@ class frmvok final : public QWidget {
     std::string SourceText() const;
     TextRange SourceSelection() const;
     void SelectSourceRange(std::size_t start, std::size_t length);
+    // A character that Windows-1252 cannot hold (it would be lost in a file, or assembled as
+    // "?"): selects the first one and names its line and column. True when there was one.
+    bool RefuseUnstorableCharacter();
 
     // Adds a toolbar button after the file and edit buttons (a separator before the first);
     // the key is its tooltip and the key of its picture in imlToolbarIcons.
     void AddToolbarCommand(const QString& key, const QIcon& picture, std::function<void()> command);
-    // Runs the command of the button with this key; errors are swallowed.
+    // Runs the command of the button with this key; errors are logged, not shown.
     void ToolbarClick(const QString& key);
 
     // Other windows of the application: closed newest first when this window closes.
@@ -101,6 +105,9 @@ class frmvok final : public QWidget {
     // What a command that blocks the window is doing, in a line along the bottom edge,
     // painted at once; "" hides the line and gives the text box its room back.
     void ShowStatus(const QString& text);
+    // Shows the status bar while it has something to say (a command's progress or the live
+    // assembly's outcome) and hides it otherwise.
+    void FitStatusBar();
 
     Dialogs& dialogs() { return dialogs_; }
 
@@ -109,7 +116,8 @@ class frmvok final : public QWidget {
     QToolBar* Toolbar1 = nullptr;
     QHash<QString, QIcon> imlToolbarIcons;
     SourceEdit* src_code = nullptr;
-    QStatusBar* statusBar = nullptr; // hidden while no command reports its progress
+    QStatusBar* statusBar = nullptr; // hidden while it has nothing to say
+    LiveAssemblyView* liveAssembly = nullptr;
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;
     QAction* mnuFileOpen = nullptr;
@@ -131,6 +139,7 @@ class frmvok final : public QWidget {
     QAction* mnuSearchFindNext = nullptr;
     QMenu* mnuOptions = nullptr;
     QAction* mnuOptionsToolbar = nullptr;
+    QAction* mnuOptionsAddresses = nullptr;
     QMenu* mnuFonts = nullptr;
     std::vector<QAction*> mnuFontName;
     QAction* mnuOptionsLaunch = nullptr;

@@ -36,18 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     voklink::fuzz::QuietDialogs dialogs;
     voklink::testing::RecordingClock clock;
     voklink::Assembler assembler(dialogs);
-    assembler.SourceText = kProgram;
-    assembler.InitAssemblerTables();
-    Expect(assembler.AssembleSource(), "the program assembles");
+    const auto program = assembler.Assemble(kProgram);
+    Expect(program->Assembled(), "the program assembles");
 
     voklink::testing::ScriptedHidBackend backend;
     backend.AddBoard("/dev/hidraw-board");
     voklink::TargetLink link(backend);
     link.FindTarget();
     voklink::Debugger debugger(link, assembler, dialogs, clock);
+    debugger.KeepProgram(program);
     voklink::fuzz::TextOnlyWindow window;
     debugger.AttachWindow(&window);
-    debugger.NumberBase = 1 + static_cast<int>(size % 3);
+    debugger.NumberBase = static_cast<OutputBase>(1 + size % 3);
     debugger.RefreshDebugView();
 
     for (std::size_t at = 0; at < size; at += 8) {

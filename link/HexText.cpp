@@ -4,19 +4,15 @@
 namespace voklink {
 namespace {
 
+// The low-order width digits of bits, padded with "0" on the left, written in place.
 std::string FitToWidth(std::uint32_t bits, std::int16_t width) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    do {
-        digits.insert(digits.begin(), kDigits[bits & 0xF]);
-        bits >>= 4;
-    } while (bits != 0);
     if (width <= 0)
         return {};
-    const auto wanted = static_cast<std::size_t>(width);
-    if (digits.size() > wanted)
-        return digits.substr(digits.size() - wanted);
-    return std::string(wanted - digits.size(), '0') + digits;
+    std::string digits(static_cast<std::size_t>(width), '0');
+    for (auto at = digits.size(); at > 0 && bits != 0; bits >>= 4)
+        digits[--at] = kDigits[bits & 0xF];
+    return digits;
 }
 
 } // namespace

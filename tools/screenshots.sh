@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Saves pictures of Voklink's windows into docs/screenshots/ (or the directory named): opens
 # examples/counter.vok in the editor, Runs it on the simulated board (four steps, then run up to
-# its break) and disassembles it in the memory window, all on a virtual X screen (Xvfb).
+# a breakpoint) and disassembles it in the memory window, all on a virtual X screen (Xvfb).
 # Needs what ./run.sh installs (xvfb, xauth and the fonts among it); builds what it lacks.
 set -euo pipefail
 cd "$(dirname "$0")/.."

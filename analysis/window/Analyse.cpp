@@ -2,7 +2,6 @@
 // MemoryAnalysis core; shows the texts the core writes into at.
 #include "analysis/window/Analyse.h"
 
-#include "analysis/AnalyseWindowProxy.h"
 #include "analysis/MemoryAnalysis.h"
 #include "editor/CoreText.h"
 
@@ -47,11 +46,7 @@ Analyse::Analyse(MemoryAnalysis& analysis, QWidget* parent)
 }
 
 Analyse::~Analyse() {
-    lane_.Close();
-}
-
-void Analyse::QueueTo(BoardThread& board, std::shared_ptr<AnalyseWindowProxy> proxy) {
-    lane_.QueueTo(board, std::move(proxy));
+    analysis_.DetachWindow(this);
 }
 
 void Analyse::CreateControls() {
@@ -105,9 +100,8 @@ void Analyse::ConnectHandlers() {
         {reset, &MemoryAnalysis::ResetClick},     {disass, &MemoryAnalysis::DisassClick},
         {fetch, &MemoryAnalysis::FetchClick},     {Stop, &MemoryAnalysis::StopClick}};
     for (const auto& [button, handler] : handlers)
-        connect(button, &QPushButton::clicked, this, [this, handler = handler] {
-            lane_.Do([handler](MemoryAnalysis& analysis) { (analysis.*handler)(); });
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler = handler] { (analysis_.*handler)(); });
 }
 
 void Analyse::SetOutputText(const std::string& text) {

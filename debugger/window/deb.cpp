@@ -2,7 +2,6 @@
 #include "debugger/window/deb.h"
 
 #include "debugger/Debugger.h"
-#include "debugger/DebuggerWindowProxy.h"
 #include "editor/CoreText.h"
 
 #include <QComboBox>
@@ -10,17 +9,22 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QAbstractItemView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace voklink {
 namespace {
@@ -38,6 +42,9 @@ constexpr int kEchoColumns = 26;
 constexpr int kListingColumns = 40;
 constexpr int kStackColumns = 5; // marker, two digits, room for the caret
 constexpr int kSpacing = 6;
+// chg shows this many characters whatever the names in its list; the list is as wide as
+// its longest name.
+constexpr int kChooserColumns = 12;
 
 QFont ButtonFont() {
     QFont font("MS Sans Serif");
@@ -81,6 +88,17 @@ QPlainTextEdit* TextBox(QWidget* parent, const char* name, bool vertical, bool h
     return box;
 }
 
+// The height of one line as a text box lays it out in this font. A font's own line spacing
+// can be less than that: with a negative leading, lines stand ascent plus descent apart.
+double LaidOutLineHeight(const QFont& font) {
+    QTextDocument sample;
+    sample.setDefaultFont(font);
+    sample.setDocumentLayout(new QPlainTextDocumentLayout(&sample));
+    sample.setPlainText(QStringLiteral(">0A"));
+    const double laidOut = sample.documentLayout()->blockBoundingRect(sample.firstBlock()).height();
+    return std::max(laidOut, QFontMetricsF(font).lineSpacing());
+}
+
 // Outer size of a text box whose text area holds columns × lines of its font.
 QSize BoxSizeFor(const QAbstractScrollArea* box, const QTextDocument* document, int columns,
                  int lines) {
@@ -88,7 +106,7 @@ QSize BoxSizeFor(const QAbstractScrollArea* box, const QTextDocument* document, 
     const double margin = document->documentMargin();
     const int frame = box->frameWidth();
     // Laid-out lines stand whole pixels apart.
-    const double lineHeight = std::ceil(metrics.lineSpacing());
+    const double lineHeight = std::ceil(LaidOutLineHeight(document->defaultFont()));
     double width = metrics.horizontalAdvance(QString(columns, QLatin1Char('0'))) + 2 * margin;
     double height = lineHeight * lines + 2 * margin;
     if (box->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
@@ -119,16 +137,18 @@ deb::deb(Debugger& debugger, QWidget* parent)
 }
 
 deb::~deb() {
-    lane_.Close();
-}
-
-void deb::QueueTo(BoardThread& board, std::shared_ptr<DebuggerWindowProxy> proxy) {
-    lane_.QueueTo(board, std::move(proxy));
+    // A window that was polling hands the polling on to the window addressed after it, so a
+    // running program stays in view.
+    const bool polling = T1->isActive();
+    debugger_.DetachWindow(this);
+    if (polling && debugger_.Window() != nullptr)
+        debugger_.Window()->StartMonitor();
 }
 
 void deb::CreateControls() {
     step = Button(this, "step", "step");
     run = Button(this, "run", "run");
+    CreateBreakpointControls();
     b1_option = Option(this, "b1_option", "Byte 0");
     b2_option = Option(this, "b2_option", "Byte 10");
     w1_option = Option(this, "w1_option", "Word 0");
@@ -141,11 +161,12 @@ void deb::CreateControls() {
     // Typing in the box changes nothing in the list.
     chg->setInsertPolicy(QComboBox::NoInsert);
     chg->setEditText("B00");
+    chg->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    chg->setMinimumContentsLength(kChooserColumns);
 
     header = new QLabel(this);
     header->setObjectName("header");
     header->setTextFormat(Qt::PlainText);
-    header->setFont(FixedPitchFont("Courier New"));
     header->setFrameStyle(QFrame::Box | QFrame::Plain);
     header->setLineWidth(1);
     header->setBackgroundRole(QPalette::Window);
@@ -162,6 +183,7 @@ void deb::CreateControls() {
     regs->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     regs->setLineWrapMode(QTextEdit::FixedColumnWidth);
     regs->setLineWrapColumnOrWidth(kRegisterRowLength);
+    FollowRegisterFont();
 
     num = new QGroupBox(this);
     num->setObjectName("num");
@@ -171,19 +193,38 @@ void deb::CreateControls() {
     hex->setChecked(true);
 
     echo = TextBox(this, "echo", true, false);
+    // A long output line stays one line; the box scrolls sideways to it.
+    echo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    echo->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     dt = TextBox(this, "dt", true, true);
+    // The selected line shows as selected while the user is in another control.
+    QPalette listingColours = dt->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        listingColours.setBrush(QPalette::Inactive, role,
+                                listingColours.brush(QPalette::Active, role));
+    dt->setPalette(listingColours);
     stk = TextBox(this, "stk", false, false);
 
     T1 = new QTimer(this);
     T1->setObjectName("T1");
     T1->setInterval(kMonitorIntervalMs);
     T1->setTimerType(Qt::PreciseTimer);
+
+    redrawPause = new QTimer(this);
+    redrawPause->setObjectName("redrawPause");
+    redrawPause->setSingleShot(true);
+    redrawPause->setInterval(kRedrawPauseMs);
+}
+
+// The header's columns stand over those of the register rows only in the very same font.
+void deb::FollowRegisterFont() {
+    header->setFont(regs->font());
 }
 
 void deb::ArrangeControls() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(kSpacing);
-    for (QWidget* control : std::initializer_list<QWidget*>{step, run, b1_option, b2_option,
+    for (QWidget* control : std::initializer_list<QWidget*>{step, run, stop, b1_option, b2_option,
                                                             w1_option, w2_option, Hyperdeb, chg})
         topRow->addWidget(control);
     topRow->addStretch();
@@ -233,36 +274,87 @@ void deb::ArrangeControls() {
 }
 
 void deb::ConnectHandlers() {
-    connect(run, &QPushButton::clicked, this,
-            [this] { lane_.Do([](Debugger& debugger) { debugger.RunProgram(); }); });
+    connect(run, &QPushButton::clicked, this, [this] { debugger_.RunProgram(); });
     connect(step, &QPushButton::clicked, this,
-            [this] { lane_.Do([](Debugger& debugger) { debugger.StepProgram(); }); });
-    const QRadioButton* views[] = {b1_option, b2_option, w1_option, w2_option, Hyperdeb};
-    for (int mode = 1; mode <= 5; ++mode)
-        connect(views[mode - 1], &QRadioButton::clicked, this, [this, mode] {
-            lane_.Do([mode](Debugger& debugger) { debugger.ChooseRegisterView(mode); });
+            [this] { DrawForUser([this] { debugger_.StepProgram(); }); });
+    // An option reacts to being checked, by a click, the keyboard or an accessibility tool.
+    const std::pair<QRadioButton*, RegisterView> views[] = {
+        {b1_option, RegisterView::Byte0},  {b2_option, RegisterView::Byte10},
+        {w1_option, RegisterView::Word0},  {w2_option, RegisterView::Word10},
+        {Hyperdeb, RegisterView::Symbols}};
+    for (const auto& [option, view] : views)
+        connect(option, &QRadioButton::toggled, this, [this, view = view](bool checked) {
+            if (checked)
+                DrawForUser([this, view] { debugger_.ChooseRegisterView(view); });
         });
-    const QRadioButton* bases[] = {hex, dec, bin};
-    for (int base = 1; base <= 3; ++base)
-        connect(bases[base - 1], &QRadioButton::clicked, this, [this, base] {
-            lane_.Do([base](Debugger& debugger) { debugger.ChooseNumberBase(base); });
+    const std::pair<QRadioButton*, OutputBase> bases[] = {
+        {hex, OutputBase::Hexadecimal}, {dec, OutputBase::Decimal}, {bin, OutputBase::Binary}};
+    for (const auto& [option, base] : bases)
+        connect(option, &QRadioButton::toggled, this, [this, base = base](bool checked) {
+            if (checked)
+                debugger_.ChooseNumberBase(base);
         });
     connect(chg, &QComboBox::activated, this, &deb::ChooseRegisterFromList);
-    connect(T1, &QTimer::timeout, this,
-            [this] { lane_.Tick([](Debugger& debugger) { debugger.MonitorTick(); }); });
+    connect(chg->lineEdit(), &QLineEdit::returnPressed, this, &deb::ChooseRegisterByTyping);
+    connect(T1, &QTimer::timeout, this, [this] { debugger_.MonitorTick(); });
+    connect(redrawPause, &QTimer::timeout, this, &deb::EndRedrawPause);
+    ConnectBreakpointHandlers();
 }
 
 void deb::ChooseRegisterFromList() {
-    lane_.Do([text = ToCore(chg->currentText())](Debugger& debugger) {
-        debugger.ChangeRegister(text);
-    });
+    debugger_.ChangeRegister(ToCore(chg->currentText()));
+}
+
+// Enter in chg's box: a name of the list has been taken as the list's choice; any other
+// text, empty or unknown, gets the debugger's answer.
+void deb::ChooseRegisterByTyping() {
+    if (chg->findText(chg->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        debugger_.ChangeRegister(ToCore(chg->currentText()));
+}
+
+// What the user does is drawn at once: it ends the pause that runs and starts none, so the
+// next dump is drawn at once too.
+void deb::DrawForUser(const std::function<void()>& command) {
+    redrawPause->stop();
+    redrawPending_ = false;
+    drawingForUser_ = true;
+    command();
+    drawingForUser_ = false;
+}
+
+bool deb::DrawsNow() {
+    if (!isVisible() || drawingForUser_)
+        return true; // also the first drawing of a Run, before the window shows
+    if (redrawPause->isActive()) {
+        redrawPending_ = true;
+        return false;
+    }
+    redrawPause->start();
+    return true;
+}
+
+// The redraw put off during the pause shows the state as it is now, in the window the
+// debugger still addresses.
+void deb::EndRedrawPause() {
+    if (!std::exchange(redrawPending_, false))
+        return;
+    if (debugger_.Window() == this)
+        debugger_.RefreshDebugView();
 }
 
 void deb::FillRegisterChooser(const std::vector<std::string>& entries) {
     const QString text = chg->currentText();
-    for (const std::string& entry : entries)
-        chg->addItem(FromCore(entry));
+    const QFontMetrics metrics(chg->view()->font());
+    int widest = 0;
+    for (const std::string& entry : entries) {
+        const QString name = FromCore(entry);
+        chg->addItem(name);
+        widest = std::max(widest, metrics.horizontalAdvance(name));
+    }
     chg->setEditText(text);
+    // The list opens as wide as its longest name; the box keeps its width.
+    chg->view()->setMinimumWidth(widest + chg->view()->verticalScrollBar()->sizeHint().width() +
+                                 4 * chg->view()->frameWidth() + 2 * kSpacing);
 }
 
 } // namespace voklink

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "debugger/RunWindow.h"
-#include "debugger/WindowLane.h"
 
 #include <QWidget>
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -23,7 +23,6 @@ class QTimer;
 namespace voklink {
 
 class Debugger;
-class DebuggerWindowProxy;
 
 // Created by each Run command, which attaches it to the debugger. Closing the window deletes
 // it (so whoever keeps it holds a QPointer); its destruction detaches it and ends its timer.
@@ -32,10 +31,6 @@ class deb final : public QWidget, public RunWindow {
   public:
     explicit deb(Debugger& debugger, QWidget* parent = nullptr);
     ~deb() override;
-
-    // From now on the window's commands and its timer's ticks queue to the board thread, where
-    // the debugger draws into proxy, which hands the texts to this window.
-    void QueueTo(BoardThread& board, std::shared_ptr<DebuggerWindowProxy> proxy);
 
     // The list of chg, as the Run command fills it; the text in its box stays as it is.
     void FillRegisterChooser(const std::vector<std::string>& entries) override;
@@ -52,10 +47,24 @@ class deb final : public QWidget, public RunWindow {
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
+    // A shown window draws at most once a redraw pause; dumps in between leave one redraw
+    // for the pause's end, which draws the state as it is then.
+    bool DrawsNow() override;
+
+    // The newest output lines the echo box keeps; older ones go.
+    static constexpr int kEchoLinesKept = 10000;
+    // The shortest time between two redraws of a shown window: 25 a second.
+    static constexpr int kRedrawPauseMs = 40;
+
+    void MarkListingRows(const std::vector<int>& rows) override;
+
+    // The rows of dt that carry a breakpoint mark, as they are shown.
+    std::vector<int> MarkedListingRows() const;
 
     // Controls, named as their objectName.
     QPushButton* step = nullptr;
     QPushButton* run = nullptr;
+    QPushButton* stop = nullptr;
     QRadioButton* b1_option = nullptr;
     QRadioButton* b2_option = nullptr;
     QRadioButton* w1_option = nullptr;
@@ -72,17 +81,38 @@ class deb final : public QWidget, public RunWindow {
     QPlainTextEdit* dt = nullptr;
     QPlainTextEdit* stk = nullptr;
     QTimer* T1 = nullptr;
+    // Single shot: runs while a redraw pause lasts.
+    QTimer* redrawPause = nullptr;
+    // F9 and Ctrl+F10 on the line of dt's caret.
+    QAction* toggleBreakpoint = nullptr;
+    QAction* runToLine = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void CreateControls();
     void ArrangeControls();
     void ConnectHandlers();
     void ChooseRegisterFromList();
+    void ChooseRegisterByTyping();
+    void EndRedrawPause();
+    void DrawForUser(const std::function<void()>& command);
+    void FollowRegisterFont();
+    // debBreakpoints.cpp: the stop button, the breakpoint keys, dt's double-click and menu.
+    void CreateBreakpointControls();
+    void ConnectBreakpointHandlers();
+    void ShowListingMenu(const QPoint& position);
+    int CaretRow() const;
 
     Debugger& debugger_;
-    WindowLane<Debugger, RunWindow, DebuggerWindowProxy> lane_{debugger_, *this};
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.
     std::string listingText_;
+    // What regs and stk show, so that an unchanged text is not laid out again.
+    std::string registersText_;
+    std::string stackText_;
+    bool redrawPending_ = false;
+    bool drawingForUser_ = false;
 };
 
 } // namespace voklink

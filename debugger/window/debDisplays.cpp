@@ -7,7 +7,9 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -28,7 +30,10 @@ std::string deb::ListingText() const {
 }
 
 void deb::SetListingText(const std::string& text) {
+    if (text == listingText_)
+        return;
     listingText_ = text;
+    dt->setExtraSelections({}); // marks belong to the listing they were set on
     dt->setPlainText(DisplayText(text));
 }
 
@@ -42,7 +47,11 @@ void deb::SelectListing(int start, int length) {
     cursor.setPosition(static_cast<int>(range.start + range.length), QTextCursor::KeepAnchor);
     dt->setTextCursor(cursor);
     dt->ensureCursorVisible();
-    dt->setFocus();
+    // The listing takes the focus only from no control: the user may be typing in chg or
+    // moving between the options.
+    const QWidget* inControl = focusWidget();
+    if (inControl == nullptr || inControl == dt)
+        dt->setFocus();
 }
 
 void deb::SetHeader(const std::string& caption) {
@@ -50,6 +59,9 @@ void deb::SetHeader(const std::string& caption) {
 }
 
 void deb::SetRegisters(const std::string& text) {
+    if (text == registersText_)
+        return;
+    registersText_ = text;
     regs->setPlainText(DisplayText(text));
 }
 
@@ -57,17 +69,31 @@ void deb::SetRegisterFontSize(double points) {
     QFont font = regs->font();
     font.setPointSizeF(points);
     regs->setFont(font);
+    FollowRegisterFont();
 }
 
 void deb::SetStack(const std::string& text) {
+    if (text == stackText_)
+        return;
+    stackText_ = text;
     stk->setPlainText(DisplayText(text));
 }
 
 void deb::AddEchoLine(const std::string& line) {
     // The new line goes in front of the others as one insertion at the very start, so a line
     // costs the same however many came before it.
-    QTextCursor top(echo->document());
+    QTextDocument* document = echo->document();
+    QTextCursor top(document);
     top.insertText(DisplayText(line) + QLatin1Char('\n'));
+    // The text ends with a line break, so the last block is empty and the one before it is
+    // the oldest line; it goes with the break in front of it.
+    if (document->blockCount() > kEchoLinesKept + 1) {
+        const QTextBlock oldest = document->lastBlock().previous();
+        QTextCursor cut(document);
+        cut.setPosition(oldest.position() - 1);
+        cut.setPosition(oldest.position() + oldest.length() - 1, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+    }
 }
 
 void deb::StopMonitor() {

@@ -31,7 +31,9 @@ TEST_F(AnalyseRoadTest, ANewWindowOnAReadyBoardWithTheInstructionTableLoaded) {
     EXPECT_EQ(tap.commands.size(), 2u);
     EXPECT_EQ(tap.commands[0][0], CmdStep);
     EXPECT_EQ(tap.commands[1][0], CmdReset);
-    EXPECT_EQ(debuggerWindow.dt, " reset 0 ->") << "the reset writes where it always does";
+    debuggerWindow.dt = "mov B5, 0\r\n";
+    EXPECT_TRUE(road.Open("", opened, show));
+    EXPECT_EQ(debuggerWindow.dt, "mov B5, 0\r\n") << "the debugger's listing stays as it is";
 
     analysis.FetchClick(); // the output goes to the new window, not the fixture's
     EXPECT_EQ(window.at, "");

@@ -90,7 +90,7 @@ TEST_F(AnalyseWindowTest, ClickedButtonsShowTheBoardsAnswersInAt) {
     EXPECT_EQ(window->at->toPlainText().left(4), "0000") << "reset leaves at alone";
 }
 
-TEST_F(AnalyseWindowTest, AnEarlierWindowsButtonsWriteIntoTheWindowOpenedLast) {
+TEST_F(AnalyseWindowTest, ButtonsWriteIntoTheNewestWindowStillOpen) {
     const auto first = Open();
     QPointer<Analyse> second = Open().release();
 
@@ -101,9 +101,9 @@ TEST_F(AnalyseWindowTest, AnEarlierWindowsButtonsWriteIntoTheWindowOpenedLast) {
     second->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull()) << "closing deletes the window";
-    EXPECT_EQ(analysis.Window(), nullptr);
+    EXPECT_EQ(analysis.Window(), first.get()) << "the newest window still open";
     Click(first->fetch);
-    EXPECT_EQ(first->at->toPlainText(), "") << "the earlier window is not the last one";
+    EXPECT_EQ(first->at->toPlainText(), "\nread 8 bytes\n00 00 E0 00 00 00 00 01 ");
 }
 
 } // namespace

@@ -166,6 +166,7 @@ struct AnalysisParts {
     Debugger debugger{link, assembler, dialogs, clock};
     MemoryAnalysis analysis{link, assembler, debugger, dialogs, clock};
     TextAnalyseWindow window;
+    std::shared_ptr<const AssemblyResult> program; // the last one downloaded
 
     AnalysisParts() {
         assembler.InitAssemblerTables();
@@ -184,11 +185,10 @@ struct AnalysisParts {
     // Assembles the lines and downloads them through the debugger, as the Run command does.
     void Download(const std::vector<std::string>& lines) { DownloadText(SourceLines(lines)); }
     void DownloadText(const std::string& text) {
-        AssembleOrFail(assembler, dialogs, text);
-        if (::testing::Test::HasFatalFailure())
-            return;
+        program = AssembleOrFail(assembler, dialogs, text);
+        ASSERT_TRUE(program->Assembled());
         ASSERT_TRUE(debugger.ResetTarget());
-        ASSERT_TRUE(debugger.DownloadCode());
+        ASSERT_TRUE(debugger.DownloadCode(program));
     }
 };
 

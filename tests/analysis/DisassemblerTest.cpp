@@ -178,20 +178,14 @@ TEST_F(AnalysisTest, PastTheEndOfTheRomReadingGoesOn) {
     EXPECT_EQ(tap.WithCode(CmdReadRom).back(), (Command{0x07, 0x02, 0x08, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(AnalysisTest, WithNoBoardEveryLineIsAReadErrorAndEmpty) {
+TEST_F(AnalysisTest, WithNoBoardTheDisassemblerSaysSoOnceAndShowsNoLines) {
     board.Unplug();
-    // The queue answers every box in turn: ten messages, then the page question.
-    dialogs.answers.assign(10, MessageAnswer::Ok);
-    dialogs.answers.push_back(MessageAnswer::No);
+    dialogs.answers.assign(11, MessageAnswer::No);
+    window.at = "old";
     analysis.DisassClick();
 
-    std::vector<std::string> expected;
-    for (const char* address :
-         {"0000", "0001", "0002", "0003", "0004", "0005", "0006", "0007", "0008", "0009"})
-        expected.push_back(std::string("read ROM error at :") + address);
-    expected.push_back("next 10 lines?");
-    EXPECT_EQ(dialogs.Texts(), expected);
-    EXPECT_EQ(window.at, "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"check target, check connection"}));
+    EXPECT_EQ(window.at, "old");
     EXPECT_TRUE(tap.commands.empty()) << "nothing reached a board";
 }
 

@@ -232,13 +232,14 @@ TEST_F(AnalysisTest, StopHaltsARunningProgramAndTheWindowAndDebuggerReadOnUndist
 TEST_F(AnalysisTest, ResetIsTheDebuggersResetAndLeavesAtAlone) {
     ProgressWindow debuggerWindow;
     debugger.AttachWindow(&debuggerWindow);
+    debuggerWindow.dt = "mov B5, 0\r\n";
     board.Memory().SetRam(0xA5, 9);
     window.at = "kept";
 
     analysis.ResetClick();
 
     EXPECT_EQ(board.Memory().Ram(0xA5), 0);
-    EXPECT_EQ(debuggerWindow.dt, " reset 0 ->");
+    EXPECT_EQ(debuggerWindow.dt, "mov B5, 0\r\n") << "the debugger's listing stays as it is";
     EXPECT_EQ(debuggerWindow.monitorStops, 1);
     EXPECT_EQ(clock.pauses, (std::vector<int>{100, 100, 50}));
     EXPECT_EQ(window.at, "kept");
@@ -281,15 +282,28 @@ TEST(MemoryCommandsTest, WithNoBoardTheRepliesShowAsZeros) {
     }
 }
 
-TEST_F(AnalysisTest, WithNoBoardTheDumpShowsOnlyAddressesAndDots) {
-    board.Unplug();
-    dialogs.answers = {MessageAnswer::No};
-    analysis.ReadRomClick();
-
-    EXPECT_EQ(window.at.substr(0, 76), "  ................\r\n"
-                                       "0000:     ................\r\n"
-                                       "0010:     ................\r\n");
-    EXPECT_EQ(window.at.substr(window.at.size() - 35), "00F0:     ................\r\n0100:  ");
+TEST(MemoryCommandsTest, WithNoBoardThePagedCommandsSayItOncePerClick) {
+    struct Case {
+        const char* button;
+        void (MemoryAnalysis::*click)();
+    };
+    const Case cases[] = {{"ReadROM", &MemoryAnalysis::ReadRomClick},
+                          {"disass", &MemoryAnalysis::DisassClick}};
+    for (const Case& c : cases) {
+        AnalysisParts parts;
+        parts.board.Unplug();
+        parts.window.at = "old";
+        // A page question, were there one, ends the command.
+        parts.dialogs.answers.assign(40, MessageAnswer::No);
+        (parts.analysis.*c.click)();
+        (parts.analysis.*c.click)();
+        EXPECT_EQ(parts.dialogs.Texts(),
+                  (std::vector<std::string>{"check target, check connection",
+                                            "check target, check connection"}))
+            << c.button;
+        EXPECT_EQ(parts.window.at, "old") << c.button;
+        EXPECT_TRUE(parts.tap.commands.empty()) << c.button;
+    }
 }
 
 TEST_F(AnalysisTest, OutputGoesToTheWindowOpenedLast) {
@@ -305,6 +319,18 @@ TEST_F(AnalysisTest, OutputGoesToTheWindowOpenedLast) {
     analysis.DetachWindow(&window);
     EXPECT_EQ(analysis.Window(), &second);
     analysis.DetachWindow(&second);
+    EXPECT_EQ(analysis.Window(), nullptr);
+
+    // The newest closing addresses the newest still open.
+    TextAnalyseWindow third;
+    analysis.AttachWindow(&window);
+    analysis.AttachWindow(&second);
+    analysis.AttachWindow(&third);
+    analysis.DetachWindow(&third);
+    EXPECT_EQ(analysis.Window(), &second);
+    analysis.DetachWindow(&second);
+    EXPECT_EQ(analysis.Window(), &window);
+    analysis.DetachWindow(&window);
     EXPECT_EQ(analysis.Window(), nullptr);
     analysis.ReadRamClick();
     EXPECT_EQ(tap.WithCode(CmdReadRam).size(), 96u) << "the board is asked all the same";

@@ -188,7 +188,7 @@ TEST(RoundTripTest, EveryMnemonicComesBackFromTheBoard) {
 
     // The addresses follow the code image: the last line stands at the label far.
     std::int16_t far = -1;
-    for (const SymbolEntry& label : parts.assembler.Labels)
+    for (const SymbolEntry& label : parts.program->Labels)
         if (label.name == "far")
             far = label.value;
     char address[8];

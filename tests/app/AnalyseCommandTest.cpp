@@ -55,7 +55,9 @@ TEST_F(AnalyseCommandTest, WithoutABoardTheResetExplainsWhyAndTheWindowOpensAllT
                   "check target, check connection\r\n\r\n"
                   "No USB device with vendor ID 0461 and product ID 0065 is connected.\r\n"
                   "Plug the board in and check its cable and power; lsusb -d 0461:0065 lists it "
-                  "once Linux sees it."}));
+                  "once Linux sees it.\r\n"
+                  "No board at hand? The simulated board runs every program without one: "
+                  "switch it on with Options > Simulated board in the editor's menu."}));
     EXPECT_TRUE(dialogs.moments.at(0).busyPointer);
     EXPECT_TRUE(window->isVisible());
 

@@ -71,7 +71,9 @@ TEST(DisplayCheck, TheProgramWithoutADisplayPrintsItsUsageOrTheAdviceAndEndsWith
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output, "usage: voklink [--simulator] [FILE.vok]\n"
                            "  --simulator  use the simulated board instead of a board on USB\n"
-                           "  FILE.vok     source file to open at start-up\n");
+                           "  FILE.vok     source file to open at start-up\n"
+                           "  -h, --help   this text\n"
+                           "  --version    the version of voklink\n");
 
     for (const char* arguments : {"", "--simulator examples/counter.vok"}) {
         const ProcessRun run = RunWithoutDisplay(arguments);

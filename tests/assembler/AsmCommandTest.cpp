@@ -127,8 +127,13 @@ TEST_F(AsmCommand, CodePastTheRomIsWarnedAboutWithItsLine) {
         {"ret\r\norg 2048\r\ndb 0\r\nEND\r\n", 3, "0800: 00\n"},
         {"org 2046\r\njmp here\r\nhere:\r\nEND\r\n", 0,
          "07F0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 B0 00\n"},
-        {"ret\r\norg 0x900\r\nEND\r\n", 0,
+        {"ret\r\norg 0x800\r\nEND\r\n", 0,
+         "07F0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        // An ORG past the ROM with no code after it is named too.
+        {"ret\r\norg 0x900\r\nEND\r\n", 2,
          "08F0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"},
+        {"ret\r\norg 100\r\nlabel:\r\norg 32767\r\n\r\nEND\r\n", 4,
+         "7FF0: 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n"},
     };
     for (const Case& c : cases) {
         const auto source = Write("past.vok", c.text);

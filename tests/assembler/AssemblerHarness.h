@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,19 +40,16 @@ class AssemblerHarness {
     RecordingDialogs dialogs;
     Assembler assembler{dialogs};
 
+    std::shared_ptr<const AssemblyResult> result = std::make_shared<const AssemblyResult>();
+
     AssemblyOutcome Assemble(const std::string& text) {
         dialogs.shown.clear();
-        assembler.SourceText = text;
-        assembler.InitAssemblerTables();
+        result = assembler.Assemble(text);
         AssemblyOutcome outcome;
-        try {
-            outcome.ok = assembler.AssembleSource();
-        } catch (const AssemblyAbandoned& abandoned) {
-            outcome.abandoned = true;
-            EXPECT_EQ(assembler.FailingSelection, abandoned.Selection());
-        }
+        outcome.ok = result->Assembled();
+        outcome.abandoned = result->Status == AssemblyStatus::Abandoned;
         outcome.messages = dialogs.Texts();
-        outcome.selection = assembler.FailingSelection;
+        outcome.selection = result->FailingSelection;
         return outcome;
     }
 
@@ -59,13 +57,13 @@ class AssemblerHarness {
     std::vector<int> Bytes(std::int32_t first, std::int32_t last) const {
         std::vector<int> bytes;
         for (std::int32_t address = first; address < last; ++address)
-            bytes.push_back(assembler.CodeImage.at(address));
+            bytes.push_back(result->CodeImage.at(address));
         return bytes;
     }
 
     // The bytes that line number `line` emitted.
     std::vector<int> LineBytes(int line) const {
-        const auto& code = assembler.LineBytes.at(line);
+        const auto& code = result->LineBytes.at(line);
         return Bytes(code.address, code.address + code.count);
     }
 };

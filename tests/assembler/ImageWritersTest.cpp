@@ -52,11 +52,11 @@ TEST(HexDump, SixteenBytesALineUppercaseSingleSpaces) {
 TEST(AssembledImage, FromZeroToTheLocationCounter) {
     AssemblerHarness harness;
     ASSERT_TRUE(harness.Assemble(CrLfText({"ret", "ORG 4", "db 7", "END"})).ok);
-    EXPECT_EQ(AssembledImage(harness.assembler), (std::vector<std::uint8_t>{0x39, 0, 0, 0, 7}));
+    EXPECT_EQ(AssembledImage(*harness.result), (std::vector<std::uint8_t>{0x39, 0, 0, 0, 7}));
 
     // An ORG after the last byte may reach past the image's cells: those read as zero.
     ASSERT_TRUE(harness.Assemble(CrLfText({"ret", "ORG 3000", "END"})).ok);
-    const auto image = AssembledImage(harness.assembler);
+    const auto image = AssembledImage(*harness.result);
     ASSERT_EQ(image.size(), 3000u);
     EXPECT_EQ(image[0], 0x39);
     EXPECT_EQ(std::count(image.begin(), image.end(), 0), 2999);
@@ -69,7 +69,7 @@ TEST(Listing, LinesAddressesBytesAndSymbols) {
                                         "DEFINE MAX 0x7F", "top: high LED", "\tstring \"Voklink!\"",
                                         "next:", "END", "ignored"}))
                     .ok);
-    const std::string listing = ListingText(harness.assembler);
+    const std::string listing = ListingText(*harness.result);
     const std::string expected = "   1                    DEFINE LED PIN3\n"
                                  "   2                    DEFINE n B4\n"
                                  "   3                    DEFINE p W2\n"

@@ -95,6 +95,13 @@ const MessageCase kAddressPass[] = {
     {{"DEFINE,X 5", "END"}, {"Unknown command -> DEFINE,X"}, Ends::Failed, 1},
     // The source is Windows-1252; the message box is given the same letters in UTF-8.
     {{"f\xE4\xF6 B1", "END"}, {"Unknown command -> FÄÖ"}, Ends::Failed, 1},
+    {{"r\xE9t", "END"}, {"Unknown command -> RÉT"}, Ends::Failed, 1},
+    {{"incrementTheCounterRegister B1", "END"},
+     {"Unknown command -> INCREMENTTHECOUNTERREGISTER"},
+     Ends::Failed,
+     1},
+    {{"define A 1", "Ret", "eNd"}, {}, Ends::Ok, 0},
+    {{"ENDE", "END"}, {"Unknown command -> ENDE"}, Ends::Failed, 1},
     {{"mov B1", "END"}, {"parameter missing"}, Ends::Failed, 1},
     {{"mul B1, B2", "END"}, {"Syntax error, first parameter :B1"}, Ends::Failed, 1},
     {{"la W1", "END"}, {"parameter missing"}, Ends::Failed, 1},

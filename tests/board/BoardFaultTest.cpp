@@ -26,6 +26,7 @@ TEST_F(BoardFaultTest, ALostReplyLeavesZerosAndTheLinkRecovers) {
 
 TEST_F(BoardFaultTest, AWrongCheckByteFailsThatBlockOnceAndStoresNothing) {
     harness.Assemble(SourceFromLines({"mov B1, 1", "mov B2, 2", "mov B3, 3", "END"}));
+    harness.debugger.KeepProgram(harness.program); // the quick blocks send the kept program
     board.CorruptQuickBlock(4);
     EXPECT_FALSE(harness.debugger.QuickDownload());
     EXPECT_EQ(board.Memory().Rom(0), 0x00);
@@ -39,12 +40,12 @@ TEST_F(BoardFaultTest, AWrongCheckByteFailsThatBlockOnceAndStoresNothing) {
 TEST_F(BoardFaultTest, TheByteWiseFallbackWritesAroundACorruptBlock) {
     harness.Assemble(SourceFromLines({"mov W1, 0x1234", "break", "END"}));
     board.CorruptQuickBlock(0);
-    EXPECT_TRUE(harness.debugger.DownloadCode());
+    EXPECT_TRUE(harness.debugger.DownloadCode(harness.program));
     // mov W1, 0x1234 is 20 01 12 34: check byte 07, inverted F8.
     EXPECT_EQ(harness.dialogs.Texts(),
               (std::vector<std::string>{"quick communikations error 0000:20 <> F8"}));
-    const auto& image = harness.assembler.CodeImage;
-    for (int a = 0; a <= harness.assembler.LocationCounter; ++a)
+    const auto& image = harness.program->CodeImage;
+    for (int a = 0; a <= harness.program->LocationCounter; ++a)
         EXPECT_EQ(board.Memory().Rom(static_cast<std::uint16_t>(a)), image[a]) << a;
 }
 

@@ -61,15 +61,14 @@ class BoardHarness {
     }
 
     // Assembles the text; a failing assembly fails the test with its messages.
-    void Assemble(const std::string& text) {
-        AssembleOrFail(assembler, dialogs, text);
-    }
+    void Assemble(const std::string& text) { program = AssembleOrFail(assembler, dialogs, text); }
+    std::shared_ptr<const AssemblyResult> program; // the last one assembled
 
     // Assembles, then the Run command's reset, download and start preparation.
     void LoadText(const std::string& text) {
         Assemble(text);
         ASSERT_TRUE(debugger.ResetTarget());
-        ASSERT_TRUE(debugger.DownloadCode());
+        ASSERT_TRUE(debugger.DownloadCode(program));
         ASSERT_TRUE(debugger.PrepareStart());
     }
     void Load(const std::vector<std::string>& lines) { LoadText(SourceFromLines(lines)); }

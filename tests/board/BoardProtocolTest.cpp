@@ -192,8 +192,8 @@ TEST_F(BoardProtocolTest, StartPreparationIsConfirmed) {
 
 TEST_F(BoardProtocolTest, AssembledProgramDownloadsAndReadsBack) {
     harness.Load({"start: mov W3, 0x1234", "jmp start", "END"});
-    const auto& image = harness.assembler.CodeImage;
-    for (int address = 0; address <= harness.assembler.LocationCounter; ++address) {
+    const auto& image = harness.program->CodeImage;
+    for (int address = 0; address <= harness.program->LocationCounter; ++address) {
         link.SendCommand(CmdReadRom, static_cast<std::uint8_t>(address), 0);
         ASSERT_TRUE(link.PollReply());
         EXPECT_EQ(link.ReplyBuffer()[1], image[static_cast<std::size_t>(address)]) << address;

@@ -73,7 +73,7 @@ TEST(DecoderTest, ReadsWhatTheAssemblerWrites) {
         BoardHarness harness;
         harness.Assemble(SourceFromLines({"ORG 0x10", std::string("LOOP: ") + entry.line, "END"}));
         SimulatedBoard& board = harness.board;
-        board.LoadRom(std::span(harness.assembler.CodeImage).first(0x20));
+        board.LoadRom(std::span(harness.program->CodeImage).first(0x20));
         const DecodedInstruction decoded = DecodeAt(cpu, board.Memory(), 0x10);
         ASSERT_GE(decoded.slot, 0) << entry.line;
         EXPECT_EQ(InstructionRows()[decoded.slot].mnemonic, entry.mnemonic) << entry.line;
@@ -81,7 +81,7 @@ TEST(DecoderTest, ReadsWhatTheAssemblerWrites) {
         EXPECT_EQ(decoded.first, entry.first) << entry.line;
         EXPECT_EQ(decoded.second, entry.second) << entry.line;
         EXPECT_EQ(decoded.value, entry.value) << entry.line;
-        EXPECT_EQ(decoded.length, harness.assembler.LocationCounter - 0x10) << entry.line;
+        EXPECT_EQ(decoded.length, harness.program->LocationCounter - 0x10) << entry.line;
     }
 }
 

@@ -44,18 +44,18 @@ constexpr const char* kZeroByteRow =
 TEST_F(DebCommands, ViewOptionsChooseTheRegisterView) {
     struct Case {
         const char* option;
-        int viewMode;
+        RegisterView viewMode;
         const char* header;
     };
     const Case cases[] = {
-        {"b2_option", 2,
+        {"b2_option", RegisterView::Byte10,
          "PC    10 11 12 13 14 15 16 17  18 19 1a 1b 1c 1d 1e 1f  C  Z 10+FEDCBA98 76543210"},
-        {"w1_option", 3,
+        {"w1_option", RegisterView::Word0,
          " W0   W1   W2   W3   W4   W5   W6   w7   W8    W9   Wa   Wb   Wc   Wd   We   Wf"},
-        {"w2_option", 4,
+        {"w2_option", RegisterView::Word10,
          " W10  W11  W12  W13  W14  W15  W16  W17  W18   W19  W1a  W1b  W1c  W1d  W1e  W1f"},
-        {"Hyperdeb", 5, "S Y M B O L S       Values ..."},
-        {"b1_option", 1,
+        {"Hyperdeb", RegisterView::Symbols, "S Y M B O L S       Values ..."},
+        {"b1_option", RegisterView::Byte0,
          "PC     0  1  2  3  4  5  6  7   8  9  a  b  c  d  e  f  C  Z    FEDCBA98 76543210"},
     };
     Load(kCountingProgram);
@@ -115,7 +115,7 @@ TEST_F(DebCommands, StepShowsTheNewStateAfterItsDumpArrives) {
     const QTextCursor cursor = window->dt->textCursor();
     EXPECT_EQ(cursor.selectedText().toStdString(), "        mov total, 0X1234\u2029");
     EXPECT_EQ(window->dt->document()->findBlock(cursor.selectionStart()).blockNumber(), 3);
-    EXPECT_EQ(window->focusWidget(), window->dt);
+    EXPECT_EQ(window->focusWidget(), window->step) << "the focus stays where the user is";
 }
 
 TEST_F(DebCommands, WordViewShowsTheWordsAfterSteps) {
@@ -155,17 +155,17 @@ TEST_F(DebCommands, NumberBaseOptionsChangeOnlyTheLinesThatFollow) {
     window->T1->stop();
     Tick(3);
     QTest::mouseClick(window->dec, Qt::LeftButton);
-    EXPECT_EQ(debugger.NumberBase, 2);
+    EXPECT_EQ(debugger.NumberBase, OutputBase::Decimal);
     window->run->click();
     window->T1->stop();
     Tick(3);
     QTest::mouseClick(window->bin, Qt::LeftButton);
-    EXPECT_EQ(debugger.NumberBase, 3);
+    EXPECT_EQ(debugger.NumberBase, OutputBase::Binary);
     window->run->click();
     window->T1->stop();
     Tick(3);
     QTest::mouseClick(window->hex, Qt::LeftButton);
-    EXPECT_EQ(debugger.NumberBase, 1);
+    EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
     EXPECT_EQ(Echo(), "Break\ncount: 0010 1100\n"
                       "Break\ncount: 43\n"
                       "Break\ncount: 2A\n");

@@ -97,7 +97,7 @@ TEST_F(DebControls, FontsAreAskedForByTheirNames) {
     };
     const Case cases[] = {
         {"step", "MS Sans Serif", true, false}, {"run", "MS Sans Serif", true, false},
-        {"header", "Courier New", false, true}, {"regs", "Courier", false, true},
+        {"header", "Courier", false, true},     {"regs", "Courier", false, true},
         {"echo", "Courier", false, true},       {"dt", "Courier", false, true},
         {"stk", "Courier", false, true},
     };
@@ -122,7 +122,7 @@ TEST_F(DebControls, TextBoxesAreReadOnlyWithTheirScrollBars) {
     };
     const Case cases[] = {
         {"regs", Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff},
-        {"echo", Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff},
+        {"echo", Qt::ScrollBarAlwaysOn, Qt::ScrollBarAsNeeded},
         {"dt", Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOn},
         {"stk", Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff},
     };

@@ -57,22 +57,44 @@ TEST_F(DebDisplays, ListingSelectionCountsInTheCrLfText) {
     }
 }
 
-TEST_F(DebDisplays, ListingSelectionTakesTheKeyboardFocus) {
+TEST_F(DebDisplays, ListingSelectionTakesTheFocusOnlyWhenTheUserIsInNoOtherControl) {
     window->ShowWindow();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->step->setFocus();
-    window->SetListingText("a\r\nb\r\n");
-    window->SelectListing(3, 3);
-    EXPECT_EQ(QApplication::focusWidget(), window->dt);
+    struct Case {
+        const char* control; // "" for none yet
+        const char* focused;
+    };
+    const Case cases[] = {{"", "dt"}, {"chg", "chg"}, {"b1_option", "b1_option"},
+                          {"step", "step"}, {"dt", "dt"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        if (QWidget* earlier = window->focusWidget())
+            earlier->clearFocus();
+        if (*c.control != '\0')
+            window->findChild<QWidget*>(c.control)->setFocus();
+        window->SetListingText(std::string("a\r\nb\r\n") + c.control);
+        window->SelectListing(3, 3);
+        const QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        // chg's text box is a part of chg.
+        const QWidget* control = focused->parentWidget() == window->chg ? window->chg : focused;
+        EXPECT_EQ(control->objectName().toStdString(), c.focused);
+        EXPECT_EQ(window->dt->textCursor().selectedText().toStdString(), "b\u2029");
+    }
+    // The selection keeps its colours without the focus.
+    const QPalette colours = window->dt->palette();
+    EXPECT_EQ(colours.color(QPalette::Inactive, QPalette::Highlight),
+              colours.color(QPalette::Active, QPalette::Highlight));
 }
 
-TEST_F(DebDisplays, RegisterFontSizeChangesOnlyTheRegisterView) {
+TEST_F(DebDisplays, RegisterFontSizeChangesTheRegisterViewAndItsHeaderOnly) {
     window->SetRegisterFontSize(8);
     EXPECT_DOUBLE_EQ(window->regs->font().pointSizeF(), 8.0);
     EXPECT_EQ(window->regs->font().family().toStdString(), "Courier");
+    EXPECT_DOUBLE_EQ(window->header->font().pointSizeF(), 8.0) << "so its columns stay over the rows";
     EXPECT_DOUBLE_EQ(window->echo->font().pointSizeF(), 9.75);
-    EXPECT_DOUBLE_EQ(window->header->font().pointSizeF(), 9.75);
+    EXPECT_DOUBLE_EQ(window->dt->font().pointSizeF(), 9.75);
 }
 
 TEST_F(DebDisplays, MonitorStartsAndStopsTheTimer) {

@@ -40,19 +40,14 @@ class DebWindowFixture : public ::testing::Test {
         std::string text;
         for (const auto& line : lines)
             text += line + "\r\n";
-        assembler.SourceText = text;
-        assembler.InitAssemblerTables();
-        bool assembled = false;
-        try {
-            assembled = assembler.AssembleSource();
-        } catch (const AssemblyAbandoned&) {
-        }
-        ASSERT_TRUE(assembled) << (dialogs.shown.empty() ? "abandoned" : dialogs.shown[0].text);
+        const auto program = assembler.Assemble(text);
+        ASSERT_TRUE(program->Assembled())
+            << (dialogs.shown.empty() ? "abandoned" : dialogs.shown[0].text);
         ASSERT_TRUE(debugger.ResetTarget());
-        ASSERT_TRUE(debugger.DownloadCode());
+        ASSERT_TRUE(debugger.DownloadCode(program));
         ASSERT_TRUE(debugger.PrepareStart());
         window->FillRegisterChooser(debugger.RegisterChooserEntries());
-        debugger.NumberBase = 1;
+        debugger.NumberBase = OutputBase::Hexadecimal;
         debugger.RefreshDebugView();
     }
 

@@ -7,13 +7,15 @@ namespace {
 
 class DebugViewTest : public ScriptedBoardTest {
   protected:
-    // Lines "inc B1 ; line n" (two bytes each, line n ends at address 2n - 1), then END.
+    // Lines "inc B1 ; line n" (two bytes each, line n ends at address 2n - 1), then END; the
+    // debugger keeps the program as the one on the board.
     void AssembleNumberedLines(int codeLines, bool finalLineBreak = true) {
         std::string text;
         for (int n = 1; n <= codeLines; ++n)
             text += "inc B1 ; line " + std::to_string(n) + "\r\n";
         text += finalLineBreak ? "END\r\n" : "END";
         AssembleText(text);
+        debugger.KeepProgram(program);
     }
     void SetProgramCounter(int pc) {
         debugger.StatusBytes[0] = static_cast<std::uint8_t>(pc >> 8);
@@ -46,20 +48,20 @@ TEST_F(DebugViewTest, BeforeAnyEventViewOneShowsSevenZeroRowsAndTheStackZeroLine
     for (int i = 0; i < 16; ++i)
         stack += " 00\r\n";
     EXPECT_EQ(window.stk, stack);
-    EXPECT_EQ(debugger.ViewMode, 1) << "0 counts as the first view and becomes it";
+    EXPECT_EQ(debugger.ViewMode, RegisterView::Byte0) << "0 counts as the first view and becomes it";
     EXPECT_EQ(window.shows, 1);
 }
 
 TEST_F(DebugViewTest, ByteViewsShowRegistersFlagsAndPortBitsWithTheirMarks) {
     AssembleNumberedLines(2);
     TakeDistinctSnapshot();
-    debugger.ChooseRegisterView(1);
+    debugger.ChooseRegisterView(RegisterView::Byte0);
     // Under "D" the first view shows bit 2 of port 0 (level and mark set: "^").
     EXPECT_EQ(window.regs.substr(0, 83),
               "1234  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  1  1    00^01111 1010_^_^\r\n");
     EXPECT_EQ(window.regs.substr(83, 83), kZeroByteRow) << "the snapshot before";
 
-    debugger.ChooseRegisterView(2);
+    debugger.ChooseRegisterView(RegisterView::Byte10);
     EXPECT_EQ(window.header,
               "PC    10 11 12 13 14 15 16 17  18 19 1a 1b 1c 1d 1e 1f  C  Z 10+FEDCBA98 76543210");
     EXPECT_EQ(window.regs.substr(0, 83),
@@ -70,14 +72,14 @@ TEST_F(DebugViewTest, ByteViewsShowRegistersFlagsAndPortBitsWithTheirMarks) {
 TEST_F(DebugViewTest, WordViewsRunTheirRowsTogetherAndTheFirstShrinksTheFont) {
     AssembleNumberedLines(2);
     TakeDistinctSnapshot();
-    debugger.ChooseRegisterView(4);
+    debugger.ChooseRegisterView(RegisterView::Word10);
     EXPECT_EQ(window.registerFontSize, 9.75) << "only the first word view sets 8 points";
     EXPECT_EQ(window.header,
               " W10  W11  W12  W13  W14  W15  W16  W17  W18   W19  W1a  W1b  W1c  W1d  W1e  W1f");
     EXPECT_EQ(window.regs.substr(0, 81),
               "2021 2223 2425 2627 2829 2A2B 2C2D 2E2F  3031 3233 3435 3637 3839 3A3B 3C3D 3E3F ");
 
-    debugger.ChooseRegisterView(3);
+    debugger.ChooseRegisterView(RegisterView::Word0);
     EXPECT_EQ(window.registerFontSize, 8);
     EXPECT_EQ(window.header,
               " W0   W1   W2   W3   W4   W5   W6   w7   W8    W9   Wa   Wb   Wc   Wd   We   Wf");
@@ -86,21 +88,19 @@ TEST_F(DebugViewTest, WordViewsRunTheirRowsTogetherAndTheFirstShrinksTheFont) {
               "0000 0000 0000 0000 0000 0000 0000 0000  0000 0000 0000 0000 0000 0000 0000 0000 ");
     EXPECT_EQ(window.regs.size(), 7u * 81);
 
-    debugger.ChooseRegisterView(1);
+    debugger.ChooseRegisterView(RegisterView::Byte0);
     EXPECT_EQ(window.registerFontSize, 8) << "never set back while the window exists";
 }
 
 TEST_F(DebugViewTest, TheSymbolViewListsPcThenNamedWordsThenNamedBytesTenSnapshotsWide) {
-    AssembleNumberedLines(2);
-    assembler.WordSymbols[1] = "total";
-    assembler.ByteSymbols[6] = "a_name_of_17_char";
-    assembler.ByteSymbols[5] = "counter";
+    debugger.KeepProgram(Defining(
+        {"DEFINE total W1", "DEFINE a_name_of_17_char B6", "DEFINE counter B5", "inc B1"}));
     TakeDistinctSnapshot();
     debugger.StatusBytes[0] = 0x00;
     debugger.StatusBytes[1] = 0x21;
     debugger.RamImage[5] = 0xC5;
     debugger.PushSnapshot();
-    debugger.ChooseRegisterView(5);
+    debugger.ChooseRegisterView(RegisterView::Symbols);
     EXPECT_EQ(window.header, "S Y M B O L S       Values ...");
     EXPECT_EQ(window.regs,
               "P C                 0021  1234  0000  0000  0000  0000  0000  0000  0000  0000  \r\n"
@@ -220,7 +220,8 @@ TEST_F(DebugViewTest, TheListingOfASevenHundredLineSourceEndsWithItsEndLine) {
     for (int n = 1; n <= 699; ++n)
         text += "inc B1\r\n";
     AssembleText(text + "END\r\n");
-    ASSERT_EQ(assembler.LineCount, 700);
+    debugger.KeepProgram(program);
+    ASSERT_EQ(program->LineCount, 700);
     debugger.ListingTop = 1;
     SetProgramCounter(1396); // line 699
     debugger.RefreshDebugView();
@@ -230,14 +231,68 @@ TEST_F(DebugViewTest, TheListingOfASevenHundredLineSourceEndsWithItsEndLine) {
     EXPECT_EQ(window.selectionStart, 24);
 }
 
-TEST_F(DebugViewTest, TheListingIsCutFromTheTextTheProviderGives) {
-    AssembleNumberedLines(2);
-    debugger.SourceTextProvider = [] { return std::string("abcdefghijklmnopqrstuvwxyz"); };
+// The listing, the names and the line tables are those of the program the debugger keeps: a
+// later assembly (the editor's text changed meanwhile) and a reload of the instruction table
+// leave them as they were.
+TEST_F(DebugViewTest, TheKeptProgramOutlivesLaterAssemblies) {
+    debugger.KeepProgram(Defining({"DEFINE counter B5", "inc counter", "inc counter"}));
+    AssembleText("; a line inserted at the top\r\nDEFINE other B5\r\ninc B1\r\nEND\r\n");
+    assembler.LoadInstructionTable();
+    SetProgramCounter(3); // the second inc: line 3 of the kept program
+    debugger.ChooseRegisterView(RegisterView::Symbols);
+    EXPECT_EQ(window.dt, "DEFINE counter B5\r\ninc counter\r\ninc counter\r\nEND\r\n");
+    EXPECT_EQ(window.SelectedListing(), "inc counter\r\n");
+    EXPECT_EQ(window.selectionStart, 32);
+    EXPECT_EQ(window.regs.substr(window.regs.find("\r\n") + 2, 7), "counter");
+    EXPECT_EQ(debugger.LineForAddress(3), 3);
+    EXPECT_EQ(debugger.RegisterChooserEntries()[11], "counter");
+}
+
+// A window that draws none of the displays, as a terminal has no place for them.
+class DisplaylessWindow final : public TextWindow {
+  public:
+    bool DrawsNow() override { return false; }
+};
+
+TEST_F(DebugViewTest, AWindowThatDrawsNothingGetsNoDisplayTextsButTheListingStillMoves) {
+    AssembleNumberedLines(30);
+    DisplaylessWindow terminal;
+    debugger.AttachWindow(&terminal);
+    SetProgramCounter(39); // line 20
+    debugger.RefreshDebugView(); // the first refresh puts line 1 on top
     debugger.RefreshDebugView();
-    EXPECT_EQ(window.dt, "abcdefghijklmnopqrstuvwxyz") << "lines of 17, 17 and to the end";
-    debugger.SourceTextProvider = [] { return std::string("short"); };
-    debugger.RefreshDebugView();
-    EXPECT_EQ(window.dt, "short") << "a shorter text gives what there is";
+    EXPECT_EQ(terminal.dt, "");
+    EXPECT_EQ(terminal.regs, "");
+    EXPECT_EQ(terminal.header, "");
+    EXPECT_EQ(terminal.stk, "");
+    EXPECT_EQ(terminal.selectionStart, -1);
+    EXPECT_EQ(terminal.shows, 0);
+    EXPECT_EQ(debugger.ListingTop, 17);
+}
+
+TEST_F(DebugViewTest, ClosingTheAddressedWindowAddressesTheNewestStillOpen) {
+    TextWindow second, third;
+    debugger.AttachWindow(&second);
+    debugger.AttachWindow(&third);
+    struct Step {
+        TextWindow* closing;
+        TextWindow* addressed;
+    };
+    // window is the oldest, third the newest.
+    const Step steps[] = {{&third, &second}, {&window, &second}, {&second, nullptr}};
+    for (const Step& step : steps) {
+        debugger.DetachWindow(step.closing);
+        EXPECT_EQ(debugger.Window(), step.addressed);
+    }
+
+    // A window attached again becomes the newest, once.
+    debugger.AttachWindow(&window);
+    debugger.AttachWindow(&second);
+    debugger.AttachWindow(&window);
+    debugger.DetachWindow(&window);
+    EXPECT_EQ(debugger.Window(), &second);
+    debugger.DetachWindow(&second);
+    EXPECT_EQ(debugger.Window(), nullptr);
 }
 
 } // namespace

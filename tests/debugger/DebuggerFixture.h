@@ -74,6 +74,17 @@ class TextWindow : public RunWindow {
     }
 };
 
+// A program of these image bytes from address 0 and this location counter, as an assembly
+// would leave it; for downloads whose bytes matter more than their source.
+inline std::shared_ptr<const AssemblyResult> ImageProgram(const std::vector<std::uint8_t>& bytes,
+                                                          std::int32_t locationCounter) {
+    auto program = std::make_shared<AssemblyResult>();
+    std::copy(bytes.begin(), bytes.end(), program->CodeImage.begin());
+    program->LocationCounter = locationCounter;
+    program->Status = AssemblyStatus::Assembled;
+    return program;
+}
+
 inline std::string SourceLines(const std::vector<std::string>& lines) {
     std::string text;
     for (const auto& line : lines)
@@ -90,9 +101,15 @@ struct DebuggerParts {
 
     // Assembles the text; a failing assembly fails the test.
     void AssembleText(const std::string& text) {
-        AssembleOrFail(assembler, dialogs, text);
+        program = AssembleOrFail(assembler, dialogs, text);
     }
+    std::shared_ptr<const AssemblyResult> program; // the last one assembled
     void Assemble(const std::vector<std::string>& lines) { AssembleText(SourceLines(lines)); }
+    // The program of these DEFINE lines and an END line: names for the debugger to keep.
+    std::shared_ptr<const AssemblyResult> Defining(std::vector<std::string> lines) {
+        lines.push_back("END");
+        return AssembleOrFail(assembler, dialogs, SourceLines(lines));
+    }
 };
 
 // The debugger on the simulated board.
@@ -111,9 +128,9 @@ class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
     void LoadText(const std::string& text) {
         AssembleText(text);
         ASSERT_TRUE(debugger.ResetTarget());
-        ASSERT_TRUE(debugger.DownloadCode());
+        ASSERT_TRUE(debugger.DownloadCode(program));
         ASSERT_TRUE(debugger.PrepareStart());
-        debugger.NumberBase = 1;
+        debugger.NumberBase = OutputBase::Hexadecimal;
         debugger.RefreshDebugView();
     }
 

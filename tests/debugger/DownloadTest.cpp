@@ -20,14 +20,14 @@ TEST_F(DownloadOnBoardTest, TheRunRoadLeavesAHaltedBoardAtAddressZeroWithTheImag
     EXPECT_EQ(window.dt, "old listing reset 0 ->");
     EXPECT_EQ(window.monitorStops, 1);
     EXPECT_EQ(clock.pauses, (std::vector<int>{100, 100, 50}));
-    ASSERT_TRUE(debugger.DownloadCode());
+    ASSERT_TRUE(debugger.DownloadCode(program));
     EXPECT_EQ(window.dt, "write ROM\r\n") << "every block confirmed: no byte-wise write";
     ASSERT_TRUE(debugger.PrepareStart());
 
     EXPECT_TRUE(dialogs.shown.empty());
     // inc B5 = 1D 05; debug B5 = 50 05; jmp 0 = 2C 00 00 (as the assembler encodes them)
     for (std::uint16_t a = 0; a <= 7; ++a)
-        EXPECT_EQ(board.Memory().Rom(a), assembler.CodeImage[a]) << a;
+        EXPECT_EQ(board.Memory().Rom(a), program->CodeImage[a]) << a;
     EXPECT_EQ(board.Memory().ProgramCounter(), 0);
     EXPECT_EQ(board.Memory().StackPointer(), 0xE0);
     EXPECT_EQ(board.Memory().Ram(0x44), 0);
@@ -113,16 +113,16 @@ TEST_F(DownloadScriptedTest, QuickBlocksCoverTheAddressesUpToTheLocationCounter)
     const Case cases[] = {{0, {0}}, {5, {0, 4}}, {8, {0, 4, 8}}};
     for (const Case& c : cases) {
         backend.written.clear();
-        assembler.CodeImage.fill(0);
+        std::vector<std::uint8_t> bytes;
         for (int a = 0; a <= 12; ++a)
-            assembler.CodeImage[static_cast<std::size_t>(a)] = static_cast<std::uint8_t>(0x10 + a);
-        assembler.LocationCounter = c.locationCounter;
+            bytes.push_back(static_cast<std::uint8_t>(0x10 + a));
         for (std::uint16_t block : c.blocks) {
             const int check = (0x10 + block) ^ (0x11 + block) ^ (0x12 + block) ^ (0x13 + block) ^
                               block;
             Answer({static_cast<std::uint8_t>(check)});
         }
-        EXPECT_TRUE(debugger.DownloadCode()) << c.locationCounter;
+        EXPECT_TRUE(debugger.DownloadCode(ImageProgram(bytes, c.locationCounter)))
+            << c.locationCounter;
         const auto commands = Commands();
         ASSERT_EQ(commands.size(), c.blocks.size()) << c.locationCounter;
         for (std::size_t i = 0; i < c.blocks.size(); ++i) {
@@ -135,17 +135,13 @@ TEST_F(DownloadScriptedTest, QuickBlocksCoverTheAddressesUpToTheLocationCounter)
 }
 
 TEST_F(DownloadScriptedTest, AnUnconfirmedBlockFallsBackToByteWiseWritesFromAddressZero) {
-    assembler.CodeImage.fill(0);
-    assembler.CodeImage[0] = 0x1D;
-    assembler.CodeImage[1] = 0x05;
-    assembler.LocationCounter = 1;
     Answer({0x99}); // check byte of block 0 would be 0x1D ^ 0x05 = 0x18
     Answer({0x1D}); // write echo
     Answer({0x1D}); // read-back
     Answer({0x05});
     Answer({0x05});
 
-    EXPECT_TRUE(debugger.DownloadCode());
+    EXPECT_TRUE(debugger.DownloadCode(ImageProgram({0x1D, 0x05}, 1)));
     EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"quick communikations error 0000:1D <> 99"}));
     EXPECT_EQ(window.dt, "write ROM\r\n");
     const auto commands = Commands();
@@ -172,10 +168,6 @@ TEST_F(DownloadScriptedTest, ByteWiseFailuresNameTheAddressTheImageByteAndTheRep
     for (const Case& c : cases) {
         backend.answers.clear();
         dialogs.shown.clear();
-        assembler.CodeImage.fill(0);
-        assembler.CodeImage[1] = 0x7E;
-        assembler.CodeImage[2] = 0x44;
-        assembler.LocationCounter = 2;
         Answer({0xFF}); // block 0 not confirmed
         for (const int reply : c.replies) {
             if (reply < 0)
@@ -183,7 +175,7 @@ TEST_F(DownloadScriptedTest, ByteWiseFailuresNameTheAddressTheImageByteAndTheRep
             else
                 Answer({static_cast<std::uint8_t>(reply)});
         }
-        EXPECT_FALSE(debugger.DownloadCode()) << c.name;
+        EXPECT_FALSE(debugger.DownloadCode(ImageProgram({0x00, 0x7E, 0x44}, 2))) << c.name;
         EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{
                                        "quick communikations error 0000:00 <> FF", c.message}))
             << c.name;
@@ -196,7 +188,7 @@ TEST_F(DownloadScriptedTest, ByteWiseFailuresNameTheAddressTheImageByteAndTheRep
 TEST_F(DownloadOnBoardTest, ACodeBytePastTheRomFailsItsReadBack) {
     // org 2047 puts db's second byte at 2048, one cell past the board's ROM.
     Assemble({"start: inc B1", "ORG 2047", "db 0x11, 0x22", "END"});
-    EXPECT_FALSE(debugger.DownloadCode());
+    EXPECT_FALSE(debugger.DownloadCode(program));
     EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"quick communikations error 0800:22 <> 08",
                                                          "ROM write error 0800:22 <> 00"}));
     EXPECT_EQ(recorder.WithCode(CmdWriteRom).size(), 2049u) << "from address 0 on";
@@ -206,9 +198,9 @@ TEST_F(DownloadOnBoardTest, ACodeBytePastTheRomFailsItsReadBack) {
 
 TEST_F(DownloadOnBoardTest, ALateOrgSendsZerosPastTheImageAndReadsNoCellBeyondIt) {
     Assemble({"mov B1, 7", "ORG 0x0A00", "END"});
-    ASSERT_EQ(assembler.LocationCounter, 0x0A00);
-    assembler.CodeImage[Assembler::kImageCells - 1] = 0; // the spare cell, the image's last
-    ASSERT_TRUE(debugger.DownloadCode());
+    ASSERT_EQ(program->LocationCounter, 0x0A00);
+    ASSERT_EQ(program->CodeImage[AssemblyResult::kImageCells - 1], 0); // the spare cell
+    ASSERT_TRUE(debugger.DownloadCode(program));
     const auto blocks = recorder.WithCode(CmdWriteRomQuick);
     ASSERT_EQ(blocks.size(), 0x0A00u / 4 + 1);
     EXPECT_EQ(blocks.back(), (Command{CmdWriteRomQuick, 0x00, 0x0A, 0, 0, 0, 0, 0}));

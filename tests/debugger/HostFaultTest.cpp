@@ -39,7 +39,7 @@ struct HostRig : DebuggerParts {
     HostRig() { debugger.AttachWindow(&window); }
 
     bool RunRoad() {
-        return debugger.ResetTarget() && debugger.DownloadCode() && debugger.PrepareStart();
+        return debugger.ResetTarget() && debugger.DownloadCode(program) && debugger.PrepareStart();
     }
     // Ticks until one handles nothing.
     void TickUntilQuiet() {
@@ -89,7 +89,7 @@ TEST(HostFaultTest, StaleReportsAreCountedByTheResetAndTooManyFailItSilentlyUnti
             EXPECT_EQ(rig.debugger.ResetTarget(), expected);
         EXPECT_EQ(rig.window.dt, c.progress);
         EXPECT_TRUE(rig.dialogs.shown.empty()) << "too many reports fail without a message";
-        EXPECT_EQ(rig.debugger.DownloadCode(), c.downloadMessages.empty());
+        EXPECT_EQ(rig.debugger.DownloadCode(rig.program), c.downloadMessages.empty());
         EXPECT_EQ(rig.Messages(), c.downloadMessages);
         if (!c.downloadMessages.empty()) {
             ASSERT_TRUE(rig.RunRoad());
@@ -148,11 +148,11 @@ TEST(HostFaultTest, ALateQuickReplyEndsInTheByteWiseWriteAndTheImageArrivesWhole
         rig.Assemble(kLoop);
         ASSERT_TRUE(rig.debugger.ResetTarget());
         rig.board.DelayReplies();
-        EXPECT_TRUE(rig.debugger.DownloadCode());
+        EXPECT_TRUE(rig.debugger.DownloadCode(rig.program));
         EXPECT_EQ(rig.Messages(), (std::vector<std::string>{"quick communikations error "
                                                             "0000:40 <> 00"}));
         for (std::uint16_t a = 0; a <= 7; ++a)
-            EXPECT_EQ(rig.board.Memory().Rom(a), rig.assembler.CodeImage[a]) << a;
+            EXPECT_EQ(rig.board.Memory().Rom(a), rig.program->CodeImage[a]) << a;
     }
 }
 
@@ -177,7 +177,7 @@ TEST(HostFaultTest, ABoardPulledOutDuringTheDownloadFailsItWithBothMessages) {
     rig.Assemble(kLoop);
     ASSERT_TRUE(rig.debugger.ResetTarget());
     rig.board.UnplugAfterCommands(2); // the second quick block is written, its reply lost
-    EXPECT_FALSE(rig.debugger.DownloadCode());
+    EXPECT_FALSE(rig.debugger.DownloadCode(rig.program));
     EXPECT_EQ(rig.Messages(), (std::vector<std::string>{"quick communikations error 0004:B0 <> 00",
                                                         "USBcommunikations error 0000:40 <> 00"}));
     EXPECT_EQ(rig.board.Memory().Rom(4), 0xB0) << "ROM keeps what reached it";

@@ -29,8 +29,12 @@ class HostRoadMonitorTest : public SimulatedBoardTest {
                                                       [](const auto& e) { return e[0] == 0x86; }));
     }
     int Label(const std::string& name) {
-        EXPECT_TRUE(assembler.FindLabel(name)) << name;
-        return assembler.OperandValue;
+        for (const SymbolEntry& label : program->Labels) {
+            if (label.name == name)
+                return label.value;
+        }
+        ADD_FAILURE() << "no label " << name;
+        return -1;
     }
     // The debugger's copy agrees with the board after a dump.
     void ExpectCopyOfBoard() {
@@ -135,14 +139,14 @@ TEST_F(HostRoadMonitorTest, EveryOutputEventOfTheBoardMakesItsLineInEachNumberBa
         "END",
     };
     struct Case {
-        int base;
+        OutputBase base;
         const char* byteText;
         const char* wordText;
     };
     const Case cases[] = {
-        {1, "counter: 2A", "W 3: 1234"},
-        {2, "counter: 42", "W 3: 4660"},
-        {3, "counter: 0010 1010", "W 3: 0001 0010 0011 0100"},
+        {OutputBase::Hexadecimal, "counter: 2A", "W 3: 1234"},
+        {OutputBase::Decimal, "counter: 42", "W 3: 4660"},
+        {OutputBase::Binary, "counter: 0010 1010", "W 3: 0001 0010 0011 0100"},
     };
     for (const Case& c : cases) {
         SimulatedBoard freshBoard;
@@ -152,7 +156,8 @@ TEST_F(HostRoadMonitorTest, EveryOutputEventOfTheBoardMakesItsLineInEachNumberBa
         Debugger fresh{freshLink, parts.assembler, parts.dialogs, parts.clock};
         fresh.AttachWindow(&parts.window);
         parts.Assemble(program);
-        ASSERT_TRUE(fresh.ResetTarget() && fresh.DownloadCode() && fresh.PrepareStart());
+        ASSERT_TRUE(fresh.ResetTarget() && fresh.DownloadCode(parts.program) &&
+                    fresh.PrepareStart());
         fresh.ChooseNumberBase(c.base);
         fresh.RunProgram();
         for (int tick = 0; tick < 10; ++tick)
@@ -160,7 +165,7 @@ TEST_F(HostRoadMonitorTest, EveryOutputEventOfTheBoardMakesItsLineInEachNumberBa
         const std::string expected = std::string("Break\r\nabc\r\nNET:01>02 | 10 2030\r\n") +
                                      "divide error 000D\r\nuser def:1234\r\n" + c.wordText +
                                      "\r\n" + c.byteText + "\r\n";
-        EXPECT_EQ(parts.window.EchoText(), expected) << c.base;
+        EXPECT_EQ(parts.window.EchoText(), expected) << static_cast<int>(c.base);
         EXPECT_EQ(freshBoard.State(), BoardState::Halted);
     }
 }
@@ -236,9 +241,7 @@ TEST_F(HostRoadMonitorTest, ARegisterChangeWhileRunningStopsTheBoardAndTheNextDu
     };
     for (const Case& c : cases) {
         events.clear();
-        LoadText(ReadExample("blink.vok"));
-        assembler.ByteSymbols[5] = "counter";
-        assembler.WordSymbols[8] = "total";
+        LoadText("DEFINE counter B5\r\nDEFINE total W8\r\n" + ReadExample("blink.vok"));
         debugger.RunProgram();
         Tick();
         ASSERT_EQ(board.State(), BoardState::Running);

@@ -11,9 +11,9 @@ namespace {
 class HostRoadStartupTest : public SimulatedBoardTest {
   protected:
     void ExpectRomHoldsImage() {
-        for (std::int32_t a = 0; a <= assembler.LocationCounter && a < 2048; ++a)
+        for (std::int32_t a = 0; a <= program->LocationCounter && a < 2048; ++a)
             ASSERT_EQ(board.Memory().Rom(static_cast<std::uint16_t>(a)),
-                      assembler.CodeImage[static_cast<std::size_t>(a)])
+                      program->CodeImage[static_cast<std::size_t>(a)])
                 << a;
     }
 };
@@ -63,13 +63,13 @@ TEST_F(HostRoadStartupTest, QuickBlocksPutTheImageIntoRomUpToAFullRom) {
         DebuggerParts parts;
         Debugger fresh{freshLink, parts.assembler, parts.dialogs, parts.clock};
         parts.Assemble(c.lines);
-        ASSERT_EQ(parts.assembler.LocationCounter, c.locationCounter);
+        ASSERT_EQ(parts.program->LocationCounter, c.locationCounter);
         EXPECT_TRUE(fresh.ResetTarget());
-        EXPECT_TRUE(fresh.DownloadCode()) << c.lines.front();
+        EXPECT_TRUE(fresh.DownloadCode(parts.program)) << c.lines.front();
         EXPECT_TRUE(parts.dialogs.shown.empty()) << c.lines.front();
         for (std::int32_t a = 0; a <= c.locationCounter && a < 2048; ++a)
             ASSERT_EQ(freshBoard.Memory().Rom(static_cast<std::uint16_t>(a)),
-                      parts.assembler.CodeImage[static_cast<std::size_t>(a)])
+                      parts.program->CodeImage[static_cast<std::size_t>(a)])
                 << c.lines.front() << " " << a;
     }
 }
@@ -78,10 +78,10 @@ TEST_F(HostRoadStartupTest, QuickBlocksPutTheImageIntoRomUpToAFullRom) {
 // cell back as the quick path does.
 TEST_F(HostRoadStartupTest, TheByteWisePathAcceptsTheEmptyCellPastAFullRom) {
     Assemble({"org 2046", "jmp here", "here:", "END"});
-    ASSERT_EQ(assembler.LocationCounter, 2048);
+    ASSERT_EQ(program->LocationCounter, 2048);
     ASSERT_TRUE(debugger.ResetTarget());
     board.CorruptQuickBlock(0);
-    EXPECT_TRUE(debugger.DownloadCode());
+    EXPECT_TRUE(debugger.DownloadCode(program));
     ASSERT_EQ(dialogs.Texts(),
               (std::vector<std::string>{"quick communikations error 0000:00 <> FF"}));
     ExpectRomHoldsImage();
@@ -92,7 +92,7 @@ TEST_F(HostRoadStartupTest, ALostByteWriteReplyNamesTheAddress) {
     Assemble({"ret", "mov B1, 2", "END"});
     ASSERT_TRUE(debugger.ResetTarget());
     board.LoseReplies(2); // the first quick block's reply, then the first byte's write reply
-    EXPECT_FALSE(debugger.DownloadCode());
+    EXPECT_FALSE(debugger.DownloadCode(program));
     EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"quick communikations error 0000:39 <> 00",
                                                          "USBcommunikations error 0000:39 <> 00"}));
     EXPECT_EQ(board.Memory().Rom(0), 0x39) << "the write went in; only its reply was lost";
@@ -103,7 +103,7 @@ TEST_F(HostRoadStartupTest, ASlowQuickReplyIsDroppedWithTheClosedLinkAndTheBytes
     Assemble({"ret", "mov B1, 2", "END"});
     ASSERT_TRUE(debugger.ResetTarget());
     board.DelayReplies(1);
-    EXPECT_TRUE(debugger.DownloadCode());
+    EXPECT_TRUE(debugger.DownloadCode(program));
     EXPECT_EQ(dialogs.Texts(),
               (std::vector<std::string>{"quick communikations error 0000:39 <> 00"}));
     ExpectRomHoldsImage();

@@ -10,41 +10,44 @@ namespace {
 using MonitorScriptedTest = ScriptedBoardTest;
 using MonitorOnBoardTest = SimulatedBoardTest;
 
+constexpr OutputBase kHex = OutputBase::Hexadecimal;
+constexpr OutputBase kDec = OutputBase::Decimal;
+constexpr OutputBase kBin = OutputBase::Binary;
+
 TEST_F(MonitorScriptedTest, EachOutputEventMakesItsLine) {
-    assembler.ByteSymbols[5] = "counter";
-    assembler.WordSymbols[4] = "total";
+    debugger.KeepProgram(Defining({"DEFINE counter B5", "DEFINE total W4"}));
     struct Case {
         std::vector<std::uint8_t> event;
-        int numberBase;
+        OutputBase numberBase;
         const char* line; // "" when the event makes none
     };
     const Case cases[] = {
-        {{0x01, 5, 0x2A}, 1, "counter: 2A"},
-        {{0x01, 5, 0x2A}, 2, "counter: 42"},
-        {{0x01, 5, 0x2A}, 3, "counter: 0010 1010"},
-        {{0x01, 6, 0xFF}, 2, "B 6: 255"},
-        {{0x01, 32, 0x07}, 1, "B 32: 07"},
-        {{0x01, 200, 0x07}, 1, "B 200: 07"},
-        {{0x02, 3, 0x34, 0x12}, 1, "W 3: 1234"},
-        {{0x02, 3, 0x34, 0x12}, 2, "W 3: 4660"},
-        {{0x02, 3, 0x34, 0x12}, 3, "W 3: 0001 0010 0011 0100"},
-        {{0x02, 4, 0xFF, 0xFF}, 2, "total: 65535"},
-        {{0x02, 17, 0x00, 0x80}, 2, "W 17: 32768"},
-        {{0x03, 'a', 'b', 'c', 0, 'x'}, 1, "abc"},
-        {{0x03, 'a', 'b', 'c', 'd', 'e', 'f', 'g'}, 1, "abcdefg"},
-        {{0x03, 0xE4, 0xFC}, 1, "\xE4\xFC"},
-        {{0x03, 0, 'x'}, 1, ""},
-        {{0x04, 0x12, 0x34}, 1, "unknown command 1234"},
-        {{0x05, 0x01, 0x2F}, 2, "divide error 012F"},
-        {{0x06, 0xAB, 0xCD}, 3, "user def:ABCD"},
-        {{0x07, 0x01, 0x02, 0x10, 0x20, 0x30, 0x01}, 1, "NET:01>02 | 10 2030 OK"},
-        {{0x07, 0x01, 0x02, 0x10, 0x20, 0x30, 0x00}, 1, "NET:01>02 | 10 2030"},
-        {{0x07, 0x05, 0x05, 0x10, 0x20, 0x30, 0x01}, 1, ""},
-        {{0x08, 1, 2, 3}, 1, ""},
-        {{0x40, 1, 2, 3}, 1, ""},
-        {{0x7F, 1, 2, 3}, 1, ""},
-        {{0xCE, 1, 2, 3}, 1, ""},
-        {{0xFF, 1, 2, 3}, 1, ""},
+        {{0x01, 5, 0x2A}, kHex, "counter: 2A"},
+        {{0x01, 5, 0x2A}, kDec, "counter: 42"},
+        {{0x01, 5, 0x2A}, kBin, "counter: 0010 1010"},
+        {{0x01, 6, 0xFF}, kDec, "B 6: 255"},
+        {{0x01, 32, 0x07}, kHex, "B 32: 07"},
+        {{0x01, 200, 0x07}, kHex, "B 200: 07"},
+        {{0x02, 3, 0x34, 0x12}, kHex, "W 3: 1234"},
+        {{0x02, 3, 0x34, 0x12}, kDec, "W 3: 4660"},
+        {{0x02, 3, 0x34, 0x12}, kBin, "W 3: 0001 0010 0011 0100"},
+        {{0x02, 4, 0xFF, 0xFF}, kDec, "total: 65535"},
+        {{0x02, 17, 0x00, 0x80}, kDec, "W 17: 32768"},
+        {{0x03, 'a', 'b', 'c', 0, 'x'}, kHex, "abc"},
+        {{0x03, 'a', 'b', 'c', 'd', 'e', 'f', 'g'}, kHex, "abcdefg"},
+        {{0x03, 0xE4, 0xFC}, kHex, "\xE4\xFC"},
+        {{0x03, 0, 'x'}, kHex, ""},
+        {{0x04, 0x12, 0x34}, kHex, "unknown command 1234"},
+        {{0x05, 0x01, 0x2F}, kDec, "divide error 012F"},
+        {{0x06, 0xAB, 0xCD}, kBin, "user def:ABCD"},
+        {{0x07, 0x01, 0x02, 0x10, 0x20, 0x30, 0x01}, kHex, "NET:01>02 | 10 2030 OK"},
+        {{0x07, 0x01, 0x02, 0x10, 0x20, 0x30, 0x00}, kHex, "NET:01>02 | 10 2030"},
+        {{0x07, 0x05, 0x05, 0x10, 0x20, 0x30, 0x01}, kHex, ""},
+        {{0x08, 1, 2, 3}, kHex, ""},
+        {{0x40, 1, 2, 3}, kHex, ""},
+        {{0x7F, 1, 2, 3}, kHex, ""},
+        {{0xCE, 1, 2, 3}, kHex, ""},
+        {{0xFF, 1, 2, 3}, kHex, ""},
     };
     for (const Case& c : cases) {
         window.echoLines.clear();
@@ -53,7 +56,7 @@ TEST_F(MonitorScriptedTest, EachOutputEventMakesItsLine) {
         EXPECT_TRUE(debugger.HandleDebugEvent());
         const std::vector<std::string> expected =
             *c.line == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.line};
-        EXPECT_EQ(window.echoLines, expected) << c.line << " base " << c.numberBase;
+        EXPECT_EQ(window.echoLines, expected) << c.line << " base " << static_cast<int>(c.numberBase);
     }
     EXPECT_EQ(debugger.StatusBytes, (std::array<std::uint8_t, 8>{}));
     EXPECT_EQ(debugger.RamImage, (std::array<std::uint8_t, 128>{})) << "ignored codes change nothing";
@@ -63,7 +66,7 @@ TEST_F(MonitorScriptedTest, AChangedNumberBaseShowsInTheNextLineOnly) {
     Answer({0x01, 1, 0x10});
     Answer({0x01, 1, 0x10});
     debugger.HandleDebugEvent();
-    debugger.ChooseNumberBase(2);
+    debugger.ChooseNumberBase(OutputBase::Decimal);
     debugger.HandleDebugEvent();
     EXPECT_EQ(window.echoLines, (std::vector<std::string>{"B 1: 10", "B 1: 16"}));
     EXPECT_EQ(window.shows, 0) << "a number base redraws nothing";
@@ -75,6 +78,7 @@ TEST_F(MonitorScriptedTest, DumpEventsFillTheStateAndTheMarksCloseTheSnapshot) {
     Answer({0xC0, 0x00, 0x02, 0xE1, 0x04, 0x55, 0x66, 0x77});
     Answer({0x85, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6});
     Assemble({"inc B1", "inc B2", "END"});
+    debugger.KeepProgram(program);
     for (int i = 0; i < 4; ++i)
         ASSERT_TRUE(debugger.HandleDebugEvent());
     EXPECT_EQ(debugger.RamImage[76], 0);

@@ -41,7 +41,7 @@ class RunRoadTest : public SimulatedBoardTest, protected RoadRecord {
 TEST_F(RunRoadTest, AnExampleRunsUpToTheShownWindowOnTheHaltedBoard) {
     const std::string text = ReadExample("counter.vok");
     window.monitorRunning = true; // as if an earlier Run had left it polling
-    debugger.NumberBase = 3;
+    debugger.NumberBase = OutputBase::Binary;
 
     EXPECT_EQ(road.Run(text, window), RunOutcome::Shown);
     EXPECT_TRUE(dialogs.shown.empty()) << dialogs.shown.front().text;
@@ -60,9 +60,12 @@ TEST_F(RunRoadTest, AnExampleRunsUpToTheShownWindowOnTheHaltedBoard) {
                                     {CmdWriteRam, 0x44, 0, 0, 0, 0, 0, 0}}));
     EXPECT_TRUE(recorder.WithCode(CmdRun).empty());
     EXPECT_TRUE(recorder.WithCode(CmdPoll).empty());
-    for (std::int32_t a = 0; a <= assembler.LocationCounter; ++a)
+    const AssemblyResult& kept = debugger.Program();
+    ASSERT_TRUE(kept.Assembled());
+    EXPECT_EQ(kept.SourceText, text);
+    for (std::int32_t a = 0; a <= kept.LocationCounter; ++a)
         ASSERT_EQ(board.Memory().Rom(static_cast<std::uint16_t>(a)),
-                  assembler.CodeImage[static_cast<std::size_t>(a)])
+                  kept.CodeImage[static_cast<std::size_t>(a)])
             << a;
     EXPECT_EQ(board.State(), BoardState::Halted);
 
@@ -79,7 +82,7 @@ TEST_F(RunRoadTest, AnExampleRunsUpToTheShownWindowOnTheHaltedBoard) {
     EXPECT_EQ(window.chooser[64], "W31");
 
     // Drawn in hexadecimal with line 1 selected, the timer stopped, the window shown.
-    EXPECT_EQ(debugger.NumberBase, 1);
+    EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
     EXPECT_EQ(window.SelectedListing(),
               "; counter.vok - counts from 1 to 10, shows each count and then the total\r\n");
     EXPECT_EQ(window.selectionStart, 0);
@@ -154,7 +157,9 @@ TEST_F(RunRoadTest, WithoutABoardTheResetSaysSoWithTheDiagnosisAndNoWindowOpens)
                   "check target, check connection\r\n\r\n"
                   "No USB device with vendor ID 0461 and product ID 0065 is connected.\r\n"
                   "Plug the board in and check its cable and power; lsusb -d 0461:0065 lists it "
-                  "once Linux sees it."}));
+                  "once Linux sees it.\r\n"
+                  "No board at hand? The simulated board runs every program without one: "
+                  "switch it on with Options > Simulated board in the editor's menu."}));
     EXPECT_TRUE(recorder.commands.empty());
 }
 
@@ -183,12 +188,62 @@ TEST_F(RunRoadTest, AnErrorInAnotherStepIsPassedOverAndTheWindowStillOpens) {
         }
     } failing;
     road.ShowProgress = [](const std::string&) { throw std::runtime_error("status line"); };
-    debugger.NumberBase = 2;
+    debugger.NumberBase = OutputBase::Decimal;
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(road.Run(ReadExample("counter.vok"), failing), RunOutcome::Shown);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(logged.find("voklink: Run: chooser: chooser\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("voklink: Run: progress: status line\n"), std::string::npos) << logged;
     EXPECT_GE(failing.shows, 1);
-    EXPECT_EQ(debugger.NumberBase, 1);
+    EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
     EXPECT_EQ(failing.SelectedListing().substr(0, 13), "; counter.vok");
     EXPECT_EQ(debugger.Window(), &failing);
+}
+
+// The board was reset and started at address 0: the new window shows that, not the history
+// of the steps before, and its listing selects the line of address 0.
+TEST_F(RunRoadTest, ANewRunShowsTheBoardItHasJustPrepared) {
+    CountEvents();
+    const std::string text = ReadExample("counter.vok");
+    ASSERT_EQ(road.Run(text, window), RunOutcome::Shown);
+    for (int step = 0; step < 4; ++step) {
+        debugger.StepProgram();
+        TickUntilQuiet();
+    }
+    ASSERT_NE(window.regs.substr(0, 4), "0000") << "the steps moved the program counter";
+    const std::string firstLine = text.substr(0, text.find('\n') + 1);
+
+    TextWindow second;
+    ASSERT_EQ(road.Run(text, second), RunOutcome::Shown);
+    std::string rows;
+    for (int r = 0; r < 7; ++r)
+        rows += "0000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  0  0    00000000 00000000\r\n";
+    EXPECT_EQ(second.regs, rows);
+    EXPECT_EQ(second.SelectedListing(), firstLine);
+    EXPECT_EQ(second.selectionStart, 0);
+    EXPECT_EQ(second.stk.substr(second.stk.size() - 10), " 00\r\n 00\r\n") << "no dump yet";
+    debugger.ChooseRegisterView(RegisterView::Symbols);
+    EXPECT_EQ(second.regs.substr(0, 60),
+              "P C                 0000  0000  0000  0000  0000  0000  0000");
+}
+
+// A text that the editor cannot hand over exactly is refused before anything is assembled or
+// sent; the editor has said why.
+TEST_F(RunRoadTest, ARefusedSourceEndsTheRoadBeforeTheAssembly) {
+    int checks = 0;
+    road.RefuseSource = [&checks] {
+        ++checks;
+        return true;
+    };
+    EXPECT_EQ(road.Run("ret\r\nEND\r\n", window), RunOutcome::SourceRefused);
+    EXPECT_EQ(checks, 1);
+    EXPECT_TRUE(recorder.commands.empty());
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_EQ(window.shows, 0);
+    EXPECT_FALSE(debugger.Program().Assembled()) << "the debugger keeps no new program";
+
+    road.RefuseSource = [] { return false; };
+    EXPECT_EQ(road.Run("ret\r\nEND\r\n", window), RunOutcome::Shown);
 }
 
 // An interface list that cannot be read: the search for the board throws.

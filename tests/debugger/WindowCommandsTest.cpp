@@ -39,11 +39,13 @@ TEST_F(WindowCommandsTest, StepStopsTheTimerSendsStepRedrawsAndStartsTheTimer) {
 
 TEST_F(WindowCommandsTest, TheViewOptionsSetTheViewAndRedraw) {
     Assemble({"inc B1", "END"});
-    for (int view = 1; view <= 5; ++view) {
+    // The views keep the numbers of their options, 1 to 5.
+    for (int number = 1; number <= 5; ++number) {
+        const auto view = static_cast<RegisterView>(number);
         debugger.ChooseRegisterView(view);
         EXPECT_EQ(debugger.ViewMode, view);
         EXPECT_EQ(window.header, Debugger::RegisterViewHeader(view));
-        EXPECT_EQ(window.shows, view);
+        EXPECT_EQ(window.shows, number);
     }
     EXPECT_TRUE(backend.written.empty()) << "nothing talks to the board";
 }
@@ -57,10 +59,10 @@ struct ChangeCase {
 };
 
 TEST_F(WindowCommandsTest, AChangeWritesTheRegisterOrTheProgramCounterThenStops) {
-    assembler.ByteSymbols[5] = "counter";
-    assembler.WordSymbols[8] = "total";
-    assembler.ByteSymbols[7] = "W";    // a byte register the word test cannot convert
-    assembler.WordSymbols[9] = "B3";   // a word register named like a byte register
+    debugger.KeepProgram(Defining({"DEFINE counter B5", "DEFINE total W8",
+                                   "DEFINE W B7",    // a byte register the word test cannot convert
+                                   "DEFINE B3 W9"})); // a word register named like a byte register
+    dialogs.shown.clear();
     const Command stop{CmdStop, 0, 0, 0, 0, 0, 0, 0};
     const ChangeCase cases[] = {
         {"program counter", "PC", "H100",
@@ -117,7 +119,7 @@ TEST_F(WindowCommandsTest, TheInputBoxAsksForTheChosenRegisterAtItsPlace) {
 }
 
 TEST_F(WindowCommandsTest, NamesAndAnswersReachTheBoxesAsTheUserWroteThem) {
-    assembler.ByteSymbols[5] = "Z\xE4hler"; // as the Windows-1252 source file spells it
+    debugger.KeepProgram(Defining({"DEFINE Z\xE4hler B5"})); // as the source file spells it
     dialogs.inputs = {"пять"};
     debugger.ChangeRegister("Z\xE4hler");
     ASSERT_EQ(dialogs.shown.size(), 2u);
@@ -127,7 +129,7 @@ TEST_F(WindowCommandsTest, NamesAndAnswersReachTheBoxesAsTheUserWroteThem) {
 }
 
 TEST_F(WindowCommandsTest, AWordRegisterNamedPcIsChangedAsThatRegister) {
-    assembler.WordSymbols[2] = "PC";
+    debugger.KeepProgram(Defining({"DEFINE PC W2"}));
     dialogs.inputs = {"0x0A0B"};
     Answer({0x0A});
     Answer({0x0B});
@@ -159,8 +161,7 @@ TEST_F(WindowCommandsOnBoardTest, AChangedRegisterShowsAfterTheStopsDump) {
 }
 
 TEST_F(WindowCommandsTest, TheChooserListsPcThenEachByteAndWordRegister) {
-    assembler.ByteSymbols[0] = "flags";
-    assembler.WordSymbols[31] = "last";
+    debugger.KeepProgram(Defining({"DEFINE flags B0", "DEFINE last W31"}));
     const auto entries = debugger.RegisterChooserEntries();
     ASSERT_EQ(entries.size(), 65u);
     EXPECT_EQ(entries[0], "PC");

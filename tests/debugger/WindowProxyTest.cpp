@@ -25,6 +25,9 @@ class CallLog final : public RunWindow {
     void SelectListing(int start, int length) override {
         calls.push_back("select " + std::to_string(start) + "," + std::to_string(length));
     }
+    void MarkListingRows(const std::vector<int>& rows) override {
+        calls.push_back("marks " + std::to_string(rows.size()));
+    }
     void SetHeader(const std::string& caption) override { calls.push_back("header " + caption); }
     void SetRegisters(const std::string& text) override { calls.push_back("regs " + text); }
     void SetRegisterFontSize(double points) override {
@@ -63,6 +66,7 @@ TEST(DebuggerWindowProxyTest, TheNewestTextOfEachControlAndEveryEchoLineArrive) 
     for (const char* dump : {"1", "2"}) {
         rig.proxy.SetListingText(std::string("listing ") + dump);
         rig.proxy.SelectListing(4, 10);
+        rig.proxy.MarkListingRows({2, 5});
         rig.proxy.SetRegisterFontSize(9);
         rig.proxy.SetRegisters(std::string("rows ") + dump);
         rig.proxy.SetStack(std::string("stack ") + dump);
@@ -74,7 +78,7 @@ TEST(DebuggerWindowProxyTest, TheNewestTextOfEachControlAndEveryEchoLineArrive) 
     rig.proxy.ShowWindow();
     rig.queue.RunPosted();
     EXPECT_EQ(rig.window.calls,
-              (std::vector<std::string>{"dt listing 2", "select 4,10", "font 9", "regs rows 2",
+              (std::vector<std::string>{"dt listing 2", "select 4,10", "marks 2", "font 9", "regs rows 2",
                                         "stk stack 2", "echo counter: 01", "echo counter: 02",
                                         "chg 2", "start", "show"}));
 }

@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kNotConnected =
     "No USB device with vendor ID 0461 and product ID 0065 is connected.\r\n"
     "Plug the board in and check its cable and power; lsusb -d 0461:0065 lists it once Linux "
-    "sees it.";
+    "sees it.\r\n"
+    "No board at hand? The simulated board runs every program without one: switch it on with "
+    "Options > Simulated board in the editor's menu.";
 
 std::string NoPermission(const std::string& paths) {
     return "The board is connected (" + paths +

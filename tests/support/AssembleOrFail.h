@@ -7,20 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace voklink::testing {
 
-inline void AssembleOrFail(Assembler& assembler, const RecordingDialogs& dialogs,
-                           const std::string& text) {
-    assembler.SourceText = text;
-    assembler.InitAssemblerTables();
-    bool ok = false;
-    try {
-        ok = assembler.AssembleSource();
-    } catch (const AssemblyAbandoned&) {
-    }
-    ASSERT_TRUE(ok) << (dialogs.shown.empty() ? "abandoned" : dialogs.shown.front().text);
+// The result, also of a failed assembly (the test has failed then).
+inline std::shared_ptr<const AssemblyResult>
+AssembleOrFail(Assembler& assembler, const RecordingDialogs& dialogs, const std::string& text) {
+    auto result = assembler.Assemble(text);
+    EXPECT_TRUE(result->Assembled())
+        << (dialogs.shown.empty() ? "abandoned" : dialogs.shown.front().text);
+    return result;
 }
 
 } // namespace voklink::testing

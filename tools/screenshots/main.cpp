@@ -4,6 +4,8 @@
 #include "app/Application.h"
 #include "board/TargetConnection.h"
 #include "debugger/window/deb.h"
+#include "editor/LiveAssemblyView.h"
+#include "editor/SourceEdit.h"
 #include "platform/Clock.h"
 
 #include <QAction>
@@ -12,12 +14,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdio>
@@ -88,6 +95,14 @@ template <typename Window> Window* Newest(voklink::frmvok& editor) {
     return windows.isEmpty() ? nullptr : windows.back();
 }
 
+// Lets the pause after the last change end in the editor's side assembly.
+bool WaitForLiveAssembly(voklink::frmvok& editor, const QString& statusStart) {
+    return WaitFor([&] {
+        return !editor.liveAssembly->pause->isActive() &&
+               editor.liveAssembly->asmStatus->text().startsWith(statusStart);
+    });
+}
+
 int Fail(const char* what) {
     std::fprintf(stderr, "voklink-screenshots: %s\n", what);
     return 1;
@@ -120,6 +135,8 @@ int main(int argc, char** argv) {
     voklink::frmvok& editor = voklinkApplication.Editor();
     editor.Load();
     editor.ReadSourceFile(source);
+    if (!WaitForLiveAssembly(editor, ""))
+        return Fail("the editor did not assemble the program");
     Settle();
     if (!Save(editor, pictures, "editor.png"))
         return 1;
@@ -134,9 +151,17 @@ int main(int argc, char** argv) {
         if (!WaitFor([&] { return debugger->regs->toPlainText() != before; }))
             return Fail("a step showed no new registers");
     }
+    // Breakpoints on the loop's output and on the total's: the run stops at the first.
+    for (const char* line : {"debug counter", "debug total"}) {
+        const QTextBlock block = debugger->dt->document()->find(line).block();
+        if (!block.isValid())
+            return Fail("the listing does not show a line to stop at");
+        debugger->dt->setTextCursor(QTextCursor(block));
+        debugger->toggleBreakpoint->trigger();
+    }
     debugger->run->click();
     if (!WaitFor([&] { return debugger->echo->toPlainText().startsWith("Break"); }))
-        return Fail("the program did not reach its break");
+        return Fail("the program did not reach its breakpoint");
     Settle();
     if (!Save(*debugger, pictures, "debugger.png"))
         return 1;
@@ -148,6 +173,22 @@ int main(int argc, char** argv) {
     memory->disass->click();
     Settle();
     if (!Save(*memory, pictures, "memory.png"))
+        return 1;
+
+    // Back in the editor: the address column, then a label misspelt as the user types it.
+    editor.activateWindow();
+    editor.mnuOptionsAddresses->trigger();
+    Settle();
+    if (!Save(editor, pictures, "editor-addresses.png"))
+        return 1;
+    QTextCursor jump = editor.src_code->document()->find("jnz next");
+    if (jump.isNull())
+        return Fail("the program has no jnz next to misspell");
+    jump.insertText("jnz nxt");
+    if (!WaitForLiveAssembly(editor, "line "))
+        return Fail("the misspelt label was not found out");
+    Settle();
+    if (!Save(editor, pictures, "editor-error.png"))
         return 1;
     return dialogs.unexpected == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "assembler/SourceFile.h"
 #include "platform/Windows1252.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -18,10 +19,12 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kProgram = "voklink-asm";
+constexpr std::ptrdiff_t kRomBytes = 2048;
 
 enum class Format { IntelHex, Binary, HexDump, Listing };
 
 struct Options {
+    bool version = false; // --version: the program's name and version, nothing else
     Format format = Format::IntelHex;
     std::optional<std::string> output; // "-" for standard output
     std::string source;
@@ -63,6 +66,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
         const bool option = !optionsEnded && arg.size() > 1 && arg[0] == '-';
         if (option && (arg == "-h" || arg == "--help"))
             return std::nullopt;
+        if (option && arg == "--version") {
+            options.version = true;
+            return options;
+        }
         if (option && arg == "--") {
             optionsEnded = true;
         } else if (const auto name =
@@ -107,13 +114,14 @@ std::string DefaultOutput(const Options& options) {
     return "-";
 }
 
-std::string Render(Format format, const Assembler& assembler) {
+std::string Render(Format format, const AssemblyResult& assembler) {
     const auto image = AssembledImage(assembler);
     switch (format) {
     case Format::IntelHex:
         return IntelHexText(image);
-    case Format::Binary:
-        return std::string(image.begin(), image.end());
+    case Format::Binary: // what the board's ROM can hold, so that voklink-sim reads it back
+        return std::string(image.begin(),
+                           image.begin() + std::min<std::ptrdiff_t>(image.size(), kRomBytes));
     case Format::HexDump:
         return HexDumpText(image);
     case Format::Listing:
@@ -136,6 +144,8 @@ std::string AsmUsage() {
            "  -f hex    hex dump, 16 bytes a line, written to standard output\n"
            "  -f list   listing and symbol table, written to FILE.lst\n"
            "  -o OUT    write to OUT instead; -o - writes to standard output\n"
+           "  -h, --help     this text\n"
+           "  --version      the version of voklink-asm\n"
            "exit status: 0 assembled, 1 assembly failed, 2 usage or file error\n";
 }
 
@@ -152,6 +162,10 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
     } catch (const UsageError& usage) {
         errors << kProgram << ": " << usage.text << "\n" << AsmUsage();
         return kAsmUsageOrFileError;
+    }
+    if (options.version) {
+        output << kProgram << " " << VOKLINK_VERSION << "\n";
+        return kAsmSuccess;
     }
 
     const auto content = ReadSourceFile(kProgram, options.source, errors);

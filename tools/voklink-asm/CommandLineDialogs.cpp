@@ -1,6 +1,8 @@
 // CommandLineDialogs: message boxes of a command-line tool, printed as "FILE:LINE: text".
 #include "CommandLineDialogs.h"
 
+#include "MessageText.h"
+
 #include <utility>
 
 namespace voklink {
@@ -14,7 +16,7 @@ void CommandLineDialogs::Print(const std::string& text) {
     errors_ << fileName_;
     if (const int line = lineNumber_(); line > 0) // before the first line there is none to name
         errors_ << ":" << line;
-    errors_ << ": " << text << "\n"; // UTF-8, as the terminal shows it
+    errors_ << ": " << MessageText(text) << "\n"; // UTF-8, as the terminal shows it
 }
 
 MessageAnswer CommandLineDialogs::ShowMessage(const std::string& text, const std::string&,

@@ -58,9 +58,9 @@ mode_t ModeFor(const struct stat* existing) {
 
 bool ReplaceThroughTemporary(const fs::path& target, const struct stat* existing,
                              const std::string& content, std::string& problem) {
-    // mkstemp creates a name no file has, so the temporary can never be the source.
-    std::string name = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-                           .string();
+    // mkstemp creates a name no file has, so the temporary can never be the source. The name
+    // is short whatever the target's, so that it fits wherever the target's name fits.
+    std::string name = (target.parent_path() / ".voklink-asm.XXXXXX").string();
     const int descriptor = ::mkstemp(name.data());
     if (descriptor < 0) {
         problem = std::strerror(errno);
@@ -80,6 +80,21 @@ bool ReplaceThroughTemporary(const fs::path& target, const struct stat* existing
     return written;
 }
 
+// Why an existing regular file may not be replaced, or "" when it may. Replacing it through a
+// temporary needs only the directory's permission, so the file itself is asked first, as the
+// editor asks before a save: a file whose mode lets nobody write it, or that the system will
+// not open for writing, is refused as writing it in place would be.
+std::string ReplaceRefusal(const std::string& path, const struct stat& existing) {
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return std::strerror(EACCES);
+    // Opened to append and closed again: nothing is written.
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0)
+        return std::strerror(errno);
+    ::close(descriptor);
+    return {};
+}
+
 } // namespace
 
 bool WriteOutputFile(const std::string& path, const std::string& content, std::string& problem) {
@@ -96,6 +111,9 @@ bool WriteOutputFile(const std::string& path, const std::string& content, std::s
     }
     if (!S_ISREG(followed.st_mode))
         return WriteInPlace(path, content, problem);
+    problem = ReplaceRefusal(path, followed);
+    if (!problem.empty())
+        return false;
     std::error_code error;
     const fs::path target = fs::canonical(path, error);
     if (error) {

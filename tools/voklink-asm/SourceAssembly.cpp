@@ -91,14 +91,9 @@ bool SourceAssembly::Assemble(const std::string& content) {
         dialogs_.ShowMessage(kUtf8SourceMessage, {}, MessageButtons::Ok, false);
         return false;
     }
-    assembler_.SourceText = WithCrLfLineBreaks(content);
-    assembler_.InitAssemblerTables();
-    bool assembled = false;
-    try {
-        assembled = assembler_.AssembleSource();
-    } catch (const AssemblyAbandoned&) {
-        // Its message has been printed.
-    }
+    // An abandoned assembly has printed its message as a failed one has.
+    result_ = assembler_.Assemble(WithCrLfLineBreaks(content));
+    const bool assembled = result_->Assembled();
     if (!assembled && dialogs_.MessagesShown() == 0)
         dialogs_.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
     if (assembled)
@@ -110,11 +105,20 @@ bool SourceAssembly::Assemble(const std::string& content) {
 // first line with code there is named.
 void SourceAssembly::WarnOfCodePastTheRom() {
     for (int line = 1; line <= Assembler::kMaxLines; ++line) {
-        const LineCode& code = assembler_.LineBytes[static_cast<std::size_t>(line)];
+        const LineCode& code = result_->LineBytes[static_cast<std::size_t>(line)];
         if (code.count > 0 && code.address + code.count > kRomSize) {
             const auto past = static_cast<std::int16_t>(std::max(code.address, kRomSize));
             errors_ << sourcePath_ << ":" << line << ": warning: code at " << HexText(past, 4)
                     << " lies past the ROM's end (07FF): the board cannot store it\n";
+            return;
+        }
+    }
+    // An ORG past the ROM's end with no code after it: the line after the ORG starts there.
+    for (int line = 1; line < assembler_.LineCount && line < Assembler::kMaxLines; ++line) {
+        if (assembler_.LineBytes[static_cast<std::size_t>(line) + 1].address > kRomSize) {
+            errors_ << sourcePath_ << ":" << line
+                    << ": warning: code at 0800 lies past the ROM's end (07FF): the board "
+                       "cannot store it\n";
             return;
         }
     }

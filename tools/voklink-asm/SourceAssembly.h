@@ -5,6 +5,7 @@
 #include "CommandLineDialogs.h"
 #include "assembler/Assembler.h"
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -33,8 +34,9 @@ class SourceAssembly {
     // code past the board's ROM succeeds with a warning naming the line.
     bool Assemble(const std::string& content);
 
-    const Assembler& Result() const { return assembler_; }
-    Assembler& Result() { return assembler_; }
+    // What the last Assemble produced; an empty program before the first.
+    const AssemblyResult& Result() const { return *result_; }
+    std::shared_ptr<const AssemblyResult> Program() const { return result_; }
 
   private:
     void WarnOfCodePastTheRom();
@@ -43,6 +45,7 @@ class SourceAssembly {
     std::ostream& errors_;
     CommandLineDialogs dialogs_;
     Assembler assembler_;
+    std::shared_ptr<const AssemblyResult> result_ = std::make_shared<const AssemblyResult>();
 };
 
 } // namespace voklink

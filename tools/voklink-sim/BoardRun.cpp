@@ -5,6 +5,7 @@
 #include "CommandLineDialogs.h"
 #include "SimCommand.h"
 #include "TerminalText.h"
+#include "assembler/Assembler.h"
 #include "board/BoardEvents.h"
 #include "board/SimulatedBoard.h"
 #include "debugger/Debugger.h"
@@ -71,7 +72,8 @@ std::string DumpLine(const std::array<std::uint8_t, 8>& status) {
 
 } // namespace
 
-int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, SimulatedBoard& board,
+int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSettings& settings,
+               SimulatedBoard& board,
                HidBackend& backend, std::ostream& output, std::ostream& errors) {
     TargetLink link(backend);
     // The debugger's message boxes, as "voklink-sim: text".
@@ -79,6 +81,7 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
     VirtualClock clock;
     // No window: the terminal shows only the output lines, which the observer below prints,
     // so the debugger builds no display texts.
+    Assembler assembler(dialogs);
     Debugger debugger(link, assembler, dialogs, clock);
     // The budget is exact: the board executes nothing past it until the stop arrives.
     board.LimitInstructions(settings.instructionBudget);
@@ -88,13 +91,13 @@ int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, Simulated
         errors << kProgram << ": the board did not report ready\n";
         return kSimFailed;
     }
-    if (!debugger.DownloadCode())
+    if (!debugger.DownloadCode(std::move(program)))
         return kSimFailed;
     if (!debugger.PrepareStart()) {
         dialogs.ShowMessage("USB kommunikations error", {}, MessageButtons::Ok, false);
         return kSimFailed;
     }
-    debugger.NumberBase = 1;
+    debugger.NumberBase = OutputBase::Hexadecimal;
     debugger.RefreshDebugView();
     debugger.ChooseNumberBase(settings.numberBase);
 

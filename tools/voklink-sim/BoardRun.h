@@ -3,26 +3,30 @@
 // instruction budget runs out.
 #pragma once
 
+#include "debugger/DisplayChoices.h"
+
 #include <cstdint>
+#include <memory>
 #include <ostream>
 
 namespace voklink {
 
-class Assembler;
+struct AssemblyResult;
 class HidBackend;
 class SimulatedBoard;
 
 struct BoardRunSettings {
     std::uint64_t instructionBudget = 100000; // at least 1
-    int numberBase = 1;                       // as Debugger::NumberBase: 1 hex, 2 dec, 3 base 2
-    bool dumps = false;                       // a line for each state dump
+    OutputBase numberBase = OutputBase::Hexadecimal; // of the output lines
+    bool dumps = false;                               // a line for each state dump
 };
 
 // Output lines go to output (UTF-8); the debugger's messages and the closing summary to
 // errors. The board is reached only through backend; of the board itself only the count of
 // instructions executed is read, for the budget and the summary. Returns voklink-sim's exit
 // status.
-int RunOnBoard(Assembler& assembler, const BoardRunSettings& settings, SimulatedBoard& board,
+int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSettings& settings,
+               SimulatedBoard& board,
                HidBackend& backend, std::ostream& output, std::ostream& errors);
 
 } // namespace voklink

@@ -136,33 +136,31 @@ class PagingAnswers final : public Dialogs {
     std::ostream& errors_;
 };
 
-// The code image to download, in an assembler whose instruction table the disassembler reads.
-// False when the file cannot be used; the reason has been printed. fileError tells a file
-// error (exit 2) from a failed assembly (exit 1).
-bool LoadImage(const RomOptions& options, Assembler& image, std::ostream& errors, bool& fileError) {
+// The code image to download; nullptr when the file cannot be used and the reason has been
+// printed. fileError tells a file error (exit 2) from a failed assembly (exit 1).
+std::shared_ptr<const AssemblyResult> LoadImage(const RomOptions& options, std::ostream& errors,
+                                                bool& fileError) {
     fileError = true;
     const auto content = ReadSourceFile(kProgram, options.file, errors);
     if (!content)
-        return false;
-    image.InitAssemblerTables();
+        return nullptr;
     if (IsRawImage(options.file)) {
         if (content->size() > kRomBytes) {
             errors << kProgram << ": " << options.file << " holds " << content->size()
                    << " bytes; a ROM image holds at most " << kRomBytes << "\n";
-            return false;
+            return nullptr;
         }
-        std::copy(content->begin(), content->end(), image.CodeImage.begin());
+        auto image = std::make_shared<AssemblyResult>();
+        std::copy(content->begin(), content->end(), image->CodeImage.begin());
         // As after an assembly: the address after the last byte.
-        image.LocationCounter = static_cast<std::int32_t>(content->size());
-        return true;
+        image->LocationCounter = static_cast<std::int32_t>(content->size());
+        return image;
     }
     fileError = false;
     SourceAssembly assembly(options.file, errors);
     if (!assembly.Assemble(*content))
-        return false;
-    image.CodeImage = assembly.Result().CodeImage;
-    image.LocationCounter = assembly.Result().LocationCounter;
-    return true;
+        return nullptr;
+    return assembly.Program();
 }
 
 } // namespace
@@ -195,10 +193,13 @@ std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostr
 
     TerminalTextBox box;
     PagingAnswers answers(box, options.pages, output, errors);
-    Assembler image(answers);
     bool fileError = false;
-    if (!LoadImage(options, image, errors, fileError))
+    const auto program = LoadImage(options, errors, fileError);
+    if (!program)
         return fileError ? kSimUsageOrFileError : kSimFailed;
+    // The disassembler looks its mnemonics up in this assembler's instruction table.
+    Assembler image(answers);
+    image.LoadInstructionTable();
 
     VirtualClock clock;
     TargetLink link(backend);
@@ -209,7 +210,7 @@ std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostr
         errors << kProgram << ": the board did not report ready\n";
         return kSimFailed;
     }
-    if (!debugger.DownloadCode())
+    if (!debugger.DownloadCode(program))
         return kSimFailed; // its message is printed
 
     if (options.command == RomCommand::Disassemble)

@@ -17,6 +17,7 @@ namespace {
 constexpr const char* kProgram = "voklink-sim";
 
 struct Options {
+    bool version = false; // --version: the program's name and version, nothing else
     std::string source;
     BoardRunSettings run;
 };
@@ -36,6 +37,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "-h" || arg == "--help")
             return std::nullopt;
+        if (arg == "--version") {
+            options.version = true;
+            return options;
+        }
         if (arg == "-n" || arg == "--instructions") {
             if (i + 1 >= args.size())
                 throw UsageError{"option " + arg + " needs a value"};
@@ -44,11 +49,11 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
             if (options.run.instructionBudget == 0)
                 throw UsageError{"option " + arg + " needs a count of 1 or more"};
         } else if (arg == "--dec") {
-            options.run.numberBase = 2;
+            options.run.numberBase = OutputBase::Decimal;
         } else if (arg == "--bin") {
-            options.run.numberBase = 3;
+            options.run.numberBase = OutputBase::Binary;
         } else if (arg == "--hex") {
-            options.run.numberBase = 1;
+            options.run.numberBase = OutputBase::Hexadecimal;
         } else if (arg == "--dumps") {
             options.run.dumps = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
@@ -76,6 +81,8 @@ std::string SimUsage() {
            "  --dec, --bin  register output in decimal or base 2 (default hexadecimal)\n"
            "  --dumps    also a line for each state dump (while running, at breaks and stops)\n" +
            RomCommandUsage() +
+           "  -h, --help    this text\n"
+           "  --version     the version of voklink-sim\n" +
            "exit status: 0 stopped at a break or after COUNT instructions, 1 assembly or\n"
            "download failed, 2 usage or file error, 3 a fault halted the board (bytes that\n"
            "are no instruction, a stack overflow or underflow)\n";
@@ -99,6 +106,10 @@ int RunSteps(const std::vector<std::string>& args, std::ostream& output, std::os
         errors << kProgram << ": " << usage.text << "\n" << SimUsage();
         return kSimUsageOrFileError;
     }
+    if (options.version) {
+        output << kProgram << " " << VOKLINK_VERSION << "\n";
+        return kSimSuccess;
+    }
 
     const auto content = ReadSourceFile(kProgram, options.source, errors);
     if (!content)
@@ -107,7 +118,7 @@ int RunSteps(const std::vector<std::string>& args, std::ostream& output, std::os
     SourceAssembly assembly(options.source, errors);
     if (!assembly.Assemble(*content))
         return kSimFailed;
-    return RunOnBoard(assembly.Result(), options.run, board, backend, output, errors);
+    return RunOnBoard(assembly.Program(), options.run, board, backend, output, errors);
 }
 
 } // namespace

@@ -1,0 +1,197 @@
+// BreakpointRun: breakpoints while the program runs — armed before a run, recognised in the
+// break's dump, put back at the stop, stepped over before the program goes on — and the stop
+// button.
+#include "debugger/Debugger.h"
+
+#include "link/TargetLink.h"
+
+#include <algorithm>
+
+namespace voklink {
+namespace {
+
+constexpr std::uint8_t kEventBreak = 0x00;
+constexpr std::uint8_t kEventBadCommand = 0x04;
+constexpr std::uint8_t kEventPortMarks = 0x86; // closes a dump
+constexpr std::uint8_t kEventStatus = 0xC0;
+constexpr std::uint8_t kProgramCounterHigh = 0x40;
+constexpr std::uint8_t kProgramCounterLow = 0x41;
+// Poll series the stop waits for the board to fall silent; a board still sending after them
+// is running on and left to the timer.
+constexpr int kSettleSeries = 4;
+
+} // namespace
+
+std::int32_t Debugger::ShownProgramCounter() const {
+    return (StatusBytes[0] * 256 + StatusBytes[1]) & 0x7FFF;
+}
+
+// Before run: every breakpoint armed. A program halted on a breakpoint's line first executes
+// that line's instruction with a step; the run follows once the step's dump has come.
+bool Debugger::BreakpointsBeforeRun() {
+    if (breakpoints_.Empty() && runTarget_ < 0)
+        return true;
+    const std::int32_t pc = ShownProgramCounter();
+    if (programCounterKnown_ && runState_ != TargetRunState::Running && IsWanted(pc)) {
+        if (!RestoreCell(pc, true))
+            return false;
+        breakpointsArmed_ = true;
+        for (const int line : breakpoints_.Lines()) {
+            const std::int32_t address = programLines_.CodeAddress(line);
+            if (address != pc && !ArmCell(address, true))
+                return false;
+        }
+        if (runTarget_ != pc && runTarget_ >= 0 && !ArmCell(runTarget_, true))
+            return false;
+        StepProgram();
+        steppedOver_ = pc;
+        runAfterStep_ = true;
+        return false;
+    }
+    return ArmAll();
+}
+
+// A step from a breakpoint's line executes the original instruction; while the breakpoints
+// are armed (after a run), the breakpoint is armed again after the step.
+bool Debugger::BreakpointsBeforeStep() {
+    const std::int32_t pc = ShownProgramCounter();
+    if (!programCounterKnown_ || runState_ == TargetRunState::Running)
+        return true;
+    if (patched_.count(pc) == 0 && !(breakpointsArmed_ && IsWanted(pc)))
+        return true;
+    if (!RestoreCell(pc, true))
+        return false;
+    steppedOver_ = pc;
+    runAfterStep_ = false;
+    return true;
+}
+
+void Debugger::BreakpointsOnEvent(std::uint8_t code) {
+    if (code == kEventBreak) {
+        runState_ = TargetRunState::AtBreak;
+        breakSeen_ = true;
+    } else if (code == kEventStatus) {
+        breakStatusSeen_ = breakSeen_;
+    } else if (code == kEventPortMarks) {
+        programCounterKnown_ = true;
+        if (runState_ == TargetRunState::Stepping)
+            runState_ = TargetRunState::Halted;
+        if (breakSeen_) {
+            breakSeen_ = false;
+            breakStatusSeen_ = false;
+            hitPending_ = true;
+        }
+    } else if (code == kEventBadCommand && runState_ != TargetRunState::AtBreak) {
+        // Bytes that are no instruction, or a stack fault: the board has halted on them.
+        runState_ = TargetRunState::Halted;
+        faultPending_ = true;
+    }
+}
+
+// After a tick's poll series, once nothing more came: the board is quiet, and ROM writes get
+// their own replies.
+void Debugger::BreakpointsAfterPoll() {
+    if (!pollSettled_)
+        return;
+    if (breakSeen_ && breakStatusSeen_) {
+        // The break's dump did not close (an event lost, the board gone): its status tells
+        // where the program stopped.
+        breakSeen_ = false;
+        breakStatusSeen_ = false;
+        hitPending_ = true;
+    }
+    if (hitPending_) {
+        hitPending_ = false;
+        runAfterStep_ = false;
+        // The break is one byte: the dump shows the address after it.
+        const std::int32_t address = ShownProgramCounter() - 1;
+        bool moved = false;
+        if (patched_.count(address) != 0 && RestoreCell(address, true))
+            moved = MoveProgramCounter(address);
+        ForgetRunTarget();
+        if (moved)
+            RefreshDebugView();
+    }
+    if (faultPending_) {
+        faultPending_ = false;
+        runTarget_ = -1;
+        RestorePatchedCells(); // the program has stopped
+    }
+    if (steppedOver_ >= 0 && runState_ != TargetRunState::Stepping) {
+        const std::int32_t address = steppedOver_;
+        steppedOver_ = -1;
+        const bool goOn = runAfterStep_ && runState_ == TargetRunState::Halted;
+        runAfterStep_ = false;
+        // Back on the same line (a loop of one instruction) it stays open until the next
+        // run or step leaves it.
+        if (IsWanted(address) && ShownProgramCounter() != address && !ArmCell(address, true))
+            return;
+        if (!goOn)
+            return;
+        if (IsWanted(ShownProgramCounter())) {
+            // The next instruction carries a breakpoint too: the program stops there, as at
+            // a hit.
+            RestoreCell(ShownProgramCounter(), true);
+            ForgetRunTarget();
+            return;
+        }
+        RunProgram();
+    }
+}
+
+// The board's program counter to the breakpoint's address, so that the instruction there is
+// the next one, and the debugger's copy with it.
+bool Debugger::MoveProgramCounter(std::int32_t address) {
+    const auto high = static_cast<std::uint8_t>(address >> 8 & 0xFF);
+    const auto low = static_cast<std::uint8_t>(address & 0xFF);
+    WriteRam(kProgramCounterHigh, high);
+    const bool highWritten = Reply(1) == high;
+    WriteRam(kProgramCounterLow, low);
+    if (!highWritten || Reply(1) != low) {
+        ShowNoTarget();
+        return false;
+    }
+    StatusBytes[0] = high;
+    StatusBytes[1] = low;
+    StatusHistory[0][0] = high;
+    StatusHistory[1][0] = low;
+    return true;
+}
+
+// Polls until a read finds nothing, handling what comes (the stop's dump among it).
+void Debugger::SettleBoard() {
+    for (int series = 0; series < kSettleSeries; ++series) {
+        link_.SendCommand(CmdPoll);
+        PollTarget();
+        if (pollSettled_)
+            return;
+    }
+}
+
+void Debugger::HaltProgram() {
+    if (window_ != nullptr)
+        window_->StopMonitor();
+    StopProgram();
+    runState_ = TargetRunState::Halted;
+    steppedOver_ = -1;
+    runAfterStep_ = false;
+    SettleBoard();
+    hitPending_ = false;
+    runTarget_ = -1;
+    RestorePatchedCells();
+    RefreshDebugView();
+}
+
+void Debugger::RunToLine(int line) {
+    const int target = programLines_.NextLineWithCode(line);
+    if (target == 0)
+        return;
+    runTarget_ = programLines_.CodeAddress(target);
+    RunProgram();
+}
+
+void Debugger::RunToRow(int row) {
+    RunToLine(std::max(ListingTop, 1) + row);
+}
+
+} // namespace voklink

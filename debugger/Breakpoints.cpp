@@ -1,0 +1,150 @@
+// Breakpoints: setting and clearing breakpoints on source lines, the break instruction written
+// over their first code byte and the original byte put back, and the marks in the listing.
+#include "debugger/Debugger.h"
+
+#include "assembler/Assembler.h"
+#include "debugger/RomByteWrite.h"
+#include "link/TargetLink.h"
+
+#include <algorithm>
+
+namespace voklink {
+namespace {
+
+constexpr int kListingRows = 15;
+
+} // namespace
+
+int Debugger::ToggleBreakpoint(int line) {
+    const std::optional<int> changed = breakpoints_.Toggle(programLines_, line);
+    if (!changed)
+        return 0;
+    const std::int32_t address = programLines_.CodeAddress(*changed);
+    if (!breakpoints_.Has(*changed)) {
+        // A cleared breakpoint's cell goes back at once, whatever the program does.
+        if (address != runTarget_)
+            RestoreCell(address, true);
+    } else if (runState_ == TargetRunState::Running) {
+        ArmCell(address, true); // the running program meets it from now on
+    }
+    ShowBreakpointMarks();
+    return *changed;
+}
+
+int Debugger::ToggleBreakpointAtRow(int row) {
+    return ToggleBreakpoint(std::max(ListingTop, 1) + row);
+}
+
+std::vector<int> Debugger::BreakpointRows() const {
+    const int top = std::max(ListingTop, 1);
+    std::vector<int> rows;
+    for (const int line : breakpoints_.Lines()) {
+        if (line >= top && line < top + kListingRows)
+            rows.push_back(line - top);
+    }
+    return rows;
+}
+
+void Debugger::ShowBreakpointMarks() {
+    if (window_ != nullptr)
+        window_->MarkListingRows(BreakpointRows());
+}
+
+bool Debugger::IsWanted(std::int32_t address) const {
+    if (address < 0)
+        return false;
+    if (address == runTarget_)
+        return true;
+    const int line = programLines_.LineAt(address);
+    return line != 0 && breakpoints_.Has(line);
+}
+
+// The cell is listed before it is written: a write whose confirmation does not come may have
+// reached the ROM all the same.
+bool Debugger::ArmCell(std::int32_t address, bool tell) {
+    const std::uint8_t original = programLines_.ImageByte(address);
+    if (original == kBreakInstruction || patched_.count(address) != 0)
+        return true; // a break of the program's own, or armed already
+    patched_[address] = original;
+    const RomByteWritten written = WriteRomByte(link_, address, kBreakInstruction);
+    if (written == RomByteWritten::Confirmed)
+        return true;
+    if (tell)
+        ShowMessage(RomByteWriteMessage(written, address, kBreakInstruction, Reply(1)));
+    return false;
+}
+
+bool Debugger::RestoreCell(std::int32_t address, bool tell) {
+    const auto cell = patched_.find(address);
+    if (cell == patched_.end())
+        return true;
+    const std::uint8_t original = cell->second;
+    const RomByteWritten written = WriteRomByte(link_, address, original);
+    if (written == RomByteWritten::Confirmed) {
+        patched_.erase(cell);
+        return true;
+    }
+    if (tell)
+        ShowMessage(RomByteWriteMessage(written, address, original, Reply(1)));
+    return false;
+}
+
+// Stops at the first cell the board does not confirm: a board that does not answer one will
+// not answer the next, and one message is enough.
+bool Debugger::ArmAll() {
+    breakpointsArmed_ = true;
+    for (const int line : breakpoints_.Lines()) {
+        if (!ArmCell(programLines_.CodeAddress(line), true))
+            return false;
+    }
+    return runTarget_ < 0 || ArmCell(runTarget_, true);
+}
+
+void Debugger::RestorePatchedCells() {
+    breakpointsArmed_ = false;
+    while (!patched_.empty()) {
+        if (!RestoreCell(patched_.begin()->first, true))
+            return;
+    }
+}
+
+bool Debugger::ReleaseBreakpoints() {
+    runTarget_ = -1;
+    if (patched_.empty())
+        return true;
+    if (runState_ == TargetRunState::Running || runState_ == TargetRunState::Stepping) {
+        StopProgram();
+        runState_ = TargetRunState::Halted;
+        SettleBoard();
+    }
+    RestorePatchedCells();
+    return patched_.empty();
+}
+
+void Debugger::ForgetRunTarget() {
+    const std::int32_t target = runTarget_;
+    runTarget_ = -1;
+    if (target >= 0 && !IsWanted(target))
+        RestoreCell(target, true);
+}
+
+// What the last assembly downloaded is the program the breakpoints belong to from now on.
+bool Debugger::ProgramDownloaded() {
+    programLines_ = ProgramLines::FromResult(*program_);
+    breakpoints_.Follow(programLines_);
+    // The download wrote every cell up to LocationCounter.
+    std::erase_if(patched_,
+                  [&](const auto& cell) { return cell.first <= program_->LocationCounter; });
+    runState_ = TargetRunState::Halted;
+    programCounterKnown_ = false;
+    runTarget_ = -1;
+    steppedOver_ = -1;
+    runAfterStep_ = false;
+    breakSeen_ = false;
+    breakStatusSeen_ = false;
+    hitPending_ = false;
+    breakpointsArmed_ = false;
+    return true;
+}
+
+} // namespace voklink

@@ -1,0 +1,112 @@
+// Debugger window tests for breakpoints: the marks a double-click and F9 set and clear, which
+// leave the listing's text and selection alone, the stop button beside run and step, and the
+// run to the caret's line.
+#include "DebWindowFixture.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+
+namespace voklink::testing {
+namespace {
+
+class DebBreakpoints : public DebWindowFixture {
+  protected:
+    void LoadLoop() {
+        Load({"; counts B0 up", "loop:   inc B0", "        debug B0", "        jmp loop",
+              "END"});
+    }
+    QPoint RowPoint(int row) const {
+        const QTextBlock block = window->dt->document()->findBlockByNumber(row);
+        QTextCursor cursor(block);
+        return window->dt->cursorRect(cursor).center();
+    }
+    void PutCaretOnRow(int row) {
+        QTextCursor cursor(window->dt->document()->findBlockByNumber(row));
+        window->dt->setTextCursor(cursor);
+    }
+    struct Look {
+        QString text;
+        int start, end;
+        bool operator==(const Look&) const = default;
+    };
+    Look ListingLook() const {
+        const QTextCursor cursor = window->dt->textCursor();
+        return {window->dt->toPlainText(), cursor.selectionStart(), cursor.selectionEnd()};
+    }
+};
+
+TEST_F(DebBreakpoints, ADoubleClickMarksALineAndLeavesTheListingAsItWas) {
+    LoadLoop();
+    window->ShowWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const Look before = ListingLook();
+    ASSERT_EQ(before.text.toStdString(), "; counts B0 up\nloop:   inc B0\n        debug B0\n"
+                                         "        jmp loop\nEND\n");
+
+    QTest::mouseDClick(window->dt->viewport(), Qt::LeftButton, {}, RowPoint(2));
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{2});
+    EXPECT_EQ(debugger.Breakpoints().Lines(), std::vector<int>{3});
+    const Look after = ListingLook();
+    EXPECT_EQ(after.text, before.text);
+
+    // The comment line passes the breakpoint on to the first instruction.
+    QTest::mouseDClick(window->dt->viewport(), Qt::LeftButton, {}, RowPoint(0));
+    EXPECT_EQ(window->MarkedListingRows(), (std::vector<int>{1, 2}));
+
+    // The program's redraw keeps the marks, and the selection the debugger set.
+    debugger.RefreshDebugView();
+    EXPECT_EQ(window->MarkedListingRows(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ListingLook(), before);
+
+    QTest::mouseDClick(window->dt->viewport(), Qt::LeftButton, {}, RowPoint(2));
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{1});
+}
+
+TEST_F(DebBreakpoints, F9TogglesTheCaretsLineAndCtrlF10RunsToIt) {
+    LoadLoop();
+    window->ShowWindow();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    PutCaretOnRow(3);
+    QTest::keyClick(window->dt, Qt::Key_F9);
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{3});
+    QTest::keyClick(window->dt, Qt::Key_F9);
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{});
+
+    PutCaretOnRow(2);
+    QTest::keyClick(window->dt, Qt::Key_F10, Qt::ControlModifier);
+    EXPECT_TRUE(window->T1->isActive());
+    Tick(6);
+    EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    // The selection takes the line's break, which Qt gives as a paragraph separator.
+    EXPECT_EQ(window->dt->textCursor().selectedText(), QString("        debug B0") + QChar(0x2029))
+        << "the listing shows the line run to";
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{}) << "run to line leaves no mark";
+    EXPECT_EQ(board.Memory().ByteRegister(0), 1);
+}
+
+TEST_F(DebBreakpoints, TheStopButtonStandsBesideRunAndHaltsTheProgram) {
+    LoadLoop();
+    window->ShowWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    auto* stop = window->findChild<QPushButton*>("stop");
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->text().toStdString(), "stop");
+    EXPECT_EQ(stop->y(), window->run->y());
+    EXPECT_GT(stop->x(), window->run->x());
+
+    QTest::mouseClick(window->run, Qt::LeftButton);
+    Tick(3);
+    ASSERT_EQ(board.State(), BoardState::Running);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(board.State(), BoardState::Halted);
+    EXPECT_FALSE(window->T1->isActive());
+    EXPECT_EQ(debugger.StatusBytes[1], board.Memory().ProgramCounter() & 0xFF)
+        << "the stop's dump is shown at once";
+    EXPECT_EQ(Echo().substr(0, 5), "B 0: ");
+}
+
+} // namespace
+} // namespace voklink::testing
