@@ -271,7 +271,7 @@ TEST(ThreadedHostTest, AWindowClosedWhileItsChangeWaitsForTheAnswerGetsNothingMo
     host.dialogs.inputs = {"H100"};
     host.uiDialogs.beforeAnswer = [&host] { host.windowProxy.Detach(); };
     host.Do([&host] { host.debugger.ChangeRegister("PC"); });
-    host.Do([&host] { host.debugger.ChooseRegisterView(2); });
+    host.Do([&host] { host.debugger.ChooseRegisterView(RegisterView::Byte10); });
     const std::vector<Command> change(host.recorder.commands.begin() + before,
                                       host.recorder.commands.end());
     EXPECT_EQ(change, (std::vector<Command>{{CmdWriteRam, 0x40, 0, 0x01, 0, 0, 0, 0},
