@@ -99,7 +99,7 @@ TEST_F(BreakpointRoadTest, ABreakpointInALoopStopsItTenTimesWithItsOutputInBetwe
 
 // high 13: two bytes; mov B0, 5: three; mov W3, 0x1234: four.
 TEST_F(BreakpointRoadTest, TheInstructionUnderABreakpointRunsWholeWhateverItsLength) {
-    const std::vector<std::string> program = {
+    const std::vector<std::string> source = {
         "        high 13", "        mov B0, 5", "        mov W3, 0x1234", "        inc B1",
         "        break",   "END"};
     struct Case {
@@ -109,7 +109,7 @@ TEST_F(BreakpointRoadTest, TheInstructionUnderABreakpointRunsWholeWhateverItsLen
     };
     const Case cases[] = {{1, 0x0000, 0x0002}, {2, 0x0002, 0x0005}, {3, 0x0005, 0x0009}};
     for (const Case& c : cases) {
-        Load(program);
+        Load(source);
         Toggle(c.line);
         Run();
         EXPECT_EQ(Pc(), c.address) << c.line;
