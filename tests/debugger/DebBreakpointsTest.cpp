@@ -80,6 +80,11 @@ TEST_F(DebBreakpoints, F9TogglesTheCaretsLineAndCtrlF10RunsToIt) {
     EXPECT_TRUE(window->T1->isActive());
     Tick(6);
     EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    // A shown window draws the break's dump when its redraw pause ends.
+    if (window->redrawPause->isActive()) {
+        window->redrawPause->stop();
+        ASSERT_TRUE(QMetaObject::invokeMethod(window->redrawPause, "timeout"));
+    }
     // The selection takes the line's break, which Qt gives as a paragraph separator.
     EXPECT_EQ(window->dt->textCursor().selectedText(), QString("        debug B0") + QChar(0x2029))
         << "the listing shows the line run to";
