@@ -190,18 +190,3 @@ BENCHMARK(BM_InputDelayDuringDownloads)->Iterations(1)->Unit(benchmark::kMillise
 BENCHMARK(BM_InputDelayDuringRomReads)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir runtimeDir;
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr)
-        setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -147,21 +147,3 @@ BENCHMARK(BM_KeyToScreenAsTheAssemblyStarts)
     ->Iterations(kKeys);
 
 } // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QTemporaryDir runtimeDir;
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr)
-        setenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit().constData(), 1);
-    QApplication application(argc, argv);
-    // The address choice goes to a settings store of the benchmark's own.
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
