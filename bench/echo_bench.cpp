@@ -93,7 +93,8 @@ double ThreadSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// Times kLinesMeasured lines after `before` lines that are not timed.
+// Times kLinesMeasured lines after `before` lines that are not timed; past the box's limit
+// every line also drops the oldest.
 void MeasureLines(benchmark::State& state, int before) {
     double measuredSeconds = 0;
     double threadSeconds = 0;
@@ -108,7 +109,9 @@ void MeasureLines(benchmark::State& state, int before) {
         const double seconds = std::chrono::duration<double>(end - start).count();
         state.SetIterationTime(seconds);
         measuredSeconds += seconds;
-        if (rig->window.echo->document()->blockCount() != before + kLinesMeasured + 1)
+        // The box keeps the newest lines up to its limit, and an empty last line.
+        const int kept = std::min(before + kLinesMeasured, deb::kEchoLinesKept);
+        if (rig->window.echo->document()->blockCount() != kept + 1)
             state.SkipWithError("a line went missing");
     }
     // Rate counters divide by the CPU time of the whole loop, setup included: compute it here.
