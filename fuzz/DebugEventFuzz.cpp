@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     debugger.KeepProgram(program);
     voklink::fuzz::TextOnlyWindow window;
     debugger.AttachWindow(&window);
-    debugger.NumberBase = static_cast<OutputBase>(1 + size % 3);
+    debugger.NumberBase = static_cast<voklink::OutputBase>(1 + size % 3);
     debugger.RefreshDebugView();
 
     for (std::size_t at = 0; at < size; at += 8) {
