@@ -22,6 +22,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
 add_custom_target(voklink_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
         DESTINATION ${VOKLINK_DOC_DIR})
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
+        DESTINATION share/lintian/overrides RENAME voklink)
 configure_file(${CMAKE_SOURCE_DIR}/app/voklink.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/${VOKLINK_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${VOKLINK_APPSTREAM_ID}.metainfo.xml DESTINATION share/metainfo)
