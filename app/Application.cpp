@@ -4,8 +4,8 @@
 
 #include "analysis/window/Analyse.h"
 #include "debugger/window/deb.h"
-#include "editor/BusyPointer.h"
-#include "editor/CoreText.h"
+#include "platform/BusyPointer.h"
+#include "platform/CoreText.h"
 #include "link/NoBoardDiagnosis.h"
 
 namespace voklink {

@@ -1,6 +1,6 @@
 // EditCommands: Delete with whole line breaks, Select all, date and time, the font choice,
 // Launch, and searching the text.
-#include "editor/CrLfText.h"
+#include "platform/CrLfText.h"
 #include "editor/DateTimeText.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"

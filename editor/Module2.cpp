@@ -1,9 +1,9 @@
 // Module2: the document commands New, Open, Save and Save As, reading and writing source
 // files whole in Windows-1252, and the recent-file update after each.
 #include "assembler/SourceFile.h"
-#include "editor/BusyPointer.h"
-#include "editor/CoreText.h"
-#include "editor/CrLfText.h"
+#include "platform/BusyPointer.h"
+#include "platform/CoreText.h"
+#include "platform/CrLfText.h"
 #include "editor/EditorTexts.h"
 #include "editor/Filer.h"
 #include "editor/SourceEdit.h"

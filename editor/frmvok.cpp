@@ -2,7 +2,7 @@
 // unsaved changes when it closes.
 #include "editor/frmvok.h"
 
-#include "editor/CoreText.h"
+#include "platform/CoreText.h"
 #include "editor/EditorTexts.h"
 #include "editor/Filer.h"
 #include "editor/LiveAssemblyView.h"

@@ -1,7 +1,7 @@
 // frmvok: the editor window, the application's main window; holds the one source document.
 #pragma once
 
-#include "editor/CrLfText.h"
+#include "platform/CrLfText.h"
 #include "editor/LineEnds.h"
 #include "editor/RecentFileList.h"
 #include "platform/Dialogs.h"

@@ -1,7 +1,7 @@
 // TextFuzz: the Windows-1252 conversions and the moves between editor and source positions
 // on any text.
 #include "FuzzSupport.h"
-#include "editor/CrLfText.h"
+#include "platform/CrLfText.h"
 #include "editor/LineEnds.h"
 #include "platform/Windows1252.h"
 

@@ -3,7 +3,7 @@
 #include "analysis/window/Analyse.h"
 
 #include "analysis/MemoryAnalysis.h"
-#include "editor/CoreText.h"
+#include "platform/CoreText.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>

@@ -2,7 +2,7 @@
 #include "debugger/window/deb.h"
 
 #include "debugger/Debugger.h"
-#include "editor/CoreText.h"
+#include "platform/CoreText.h"
 
 #include <QComboBox>
 #include <QFontMetricsF>

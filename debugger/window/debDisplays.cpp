@@ -2,8 +2,8 @@
 // CR LF into Qt text, and the listing selection moved from CR LF positions to the box's.
 #include "debugger/window/deb.h"
 
-#include "editor/CoreText.h"
-#include "editor/CrLfText.h"
+#include "platform/CoreText.h"
+#include "platform/CrLfText.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

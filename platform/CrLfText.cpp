@@ -1,5 +1,5 @@
 // CrLfText: line-break conversion and position mapping between source and editor text.
-#include "editor/CrLfText.h"
+#include "platform/CrLfText.h"
 
 #include <algorithm>
 

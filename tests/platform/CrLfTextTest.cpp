@@ -1,5 +1,5 @@
 // Positions between the CR LF source text and the editor text, and what Delete removes.
-#include "editor/CrLfText.h"
+#include "platform/CrLfText.h"
 
 #include <gtest/gtest.h>
 
