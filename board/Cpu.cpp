@@ -30,7 +30,7 @@ namespace {
 // The four bytes from address on, wrapping at the ROM's end, as one word.
 std::uint32_t CodeWord(const BoardMemory& memory, std::uint16_t address) {
     const std::uint8_t* rom = memory.RomImage().data();
-    if (address + 4 <= kBoardRomSize) [[likely]]
+    if (std::size_t{address} + 4 <= kBoardRomSize) [[likely]]
         return rom[address] | rom[address + 1] << 8 | rom[address + 2] << 16 |
                static_cast<std::uint32_t>(rom[address + 3]) << 24;
     std::uint32_t word = 0;
