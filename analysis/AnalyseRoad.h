@@ -18,9 +18,9 @@ class AnalyseRoad {
     AnalyseRoad(Assembler& assembler, Debugger& debugger, MemoryAnalysis& analysis);
 
     // Runs the sequence for the editor's text (Windows-1252, CR LF), which it neither checks,
-    // assembles nor hands to the assembler, and the new window, which showWindow shows. Every step runs whatever
-    // befell the one before: a failed reset has told the user, and the window opens all the
-    // same. True when the board reported ready.
+    // assembles nor hands to the assembler, and the new window, which showWindow shows. Every step
+    // runs whatever befell the one before: a failed reset has told the user, and the window opens
+    // all the same. True when the board reported ready.
     bool Open(const std::string& sourceText, AnalyseWindow& window,
               const std::function<void()>& showWindow);
 

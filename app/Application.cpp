@@ -4,9 +4,9 @@
 
 #include "analysis/window/Analyse.h"
 #include "debugger/window/deb.h"
+#include "link/NoBoardDiagnosis.h"
 #include "platform/BusyPointer.h"
 #include "platform/CoreText.h"
-#include "link/NoBoardDiagnosis.h"
 
 namespace voklink {
 

@@ -83,7 +83,8 @@ std::string Assembler::MnemonicForOpcode(std::int32_t value) {
     if (TraceSink) {
         const int last = slot < 0 ? kInstructionSlots - 2 : slot;
         for (int passed = 1; passed <= last; ++passed)
-            TraceLine(std::to_string(passed) + " " + std::string(InstructionTable[passed].mnemonic));
+            TraceLine(std::to_string(passed) + " " +
+                      std::string(InstructionTable[passed].mnemonic));
     }
     if (slot < 0 || InstructionTable[slot].mnemonic.empty())
         return {};

@@ -29,27 +29,27 @@ struct InstructionEntry {
 // The enumerators compare with InstructionEntry::type; the passes switch over Kind.
 namespace OperandType {
 enum Kind : std::int16_t {
-    RegisterOrValue = 0,         // B,B / B,const8 / W,W / W,const16
-    Value8 = 1,                  // const  (3 bytes)
-    BytePair = 2,                // B,B    (3 bytes)
-    WordPairOrValue = 3,         // W,W / W,const16 / la W,label
-    WordPair = 4,                // W,W    (3 bytes)
-    PinWord = 5,                 // pin,W  (3 bytes)
-    Value16 = 6,                 // const  (4 bytes)
-    ByteOrWord = 7,              // B or W (2 bytes)
-    OneByteRegister = 8,         // B      (2 bytes)
-    OneWordRegister = 9,         // W      (2 bytes)
-    ShortWord = 10,              // W, short form (2 bytes)
-    ShortPin = 11,               // pin, short form (2 bytes)
-    Jump = 12,                   // label; decjnz/decjz: B,label (2 bytes)
-    NoOperand = 13,              // 1 byte
-    Org = 14,                    // org const
-    String = 15,                 // string "text"
-    DataBytes = 16,              // db n, n ...
-    DataAddresses = 17,          // da label, label ...
-    DataWords = 18,              // dw n, n ...
-    End = 19,                    // end
-    WordValue = 20,              // W,const16 (4 bytes)
+    RegisterOrValue = 0, // B,B / B,const8 / W,W / W,const16
+    Value8 = 1,          // const  (3 bytes)
+    BytePair = 2,        // B,B    (3 bytes)
+    WordPairOrValue = 3, // W,W / W,const16 / la W,label
+    WordPair = 4,        // W,W    (3 bytes)
+    PinWord = 5,         // pin,W  (3 bytes)
+    Value16 = 6,         // const  (4 bytes)
+    ByteOrWord = 7,      // B or W (2 bytes)
+    OneByteRegister = 8, // B      (2 bytes)
+    OneWordRegister = 9, // W      (2 bytes)
+    ShortWord = 10,      // W, short form (2 bytes)
+    ShortPin = 11,       // pin, short form (2 bytes)
+    Jump = 12,           // label; decjnz/decjz: B,label (2 bytes)
+    NoOperand = 13,      // 1 byte
+    Org = 14,            // org const
+    String = 15,         // string "text"
+    DataBytes = 16,      // db n, n ...
+    DataAddresses = 17,  // da label, label ...
+    DataWords = 18,      // dw n, n ...
+    End = 19,            // end
+    WordValue = 20,      // W,const16 (4 bytes)
 };
 } // namespace OperandType
 

@@ -9,8 +9,8 @@
 #include "app/Application.h"
 #include "board/TargetConnection.h"
 #include "debugger/window/deb.h"
-#include "editor/frmvok.h"
 #include "editor/SourceEdit.h"
+#include "editor/frmvok.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
@@ -128,7 +128,8 @@ void MeasureDelays(benchmark::State& state, AppRig& rig, const std::function<voi
     }
     std::sort(delays.begin(), delays.end());
     const auto at = [&](double fraction) {
-        return delays[std::min(delays.size() - 1, static_cast<std::size_t>(fraction * delays.size()))];
+        return delays[std::min(delays.size() - 1,
+                               static_cast<std::size_t>(fraction * delays.size()))];
     };
     state.counters["events"] = static_cast<double>(delays.size());
     state.counters["median_ms"] = at(0.5);

@@ -40,8 +40,8 @@ void SimulatedBoard::ExecuteStep() {
     if (!stepInPause_) {
         const ExecutionStop stop = cpu_.Step(machine_);
         ++instructionsExecuted_;
-        virtualTime_ += kMicrosecondsPerInstruction +
-                        machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
+        virtualTime_ +=
+            kMicrosecondsPerInstruction + machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
         if (clock_ != nullptr && machine_.waitMilliseconds > 0) {
             programTime_ = now + machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
             stepInPause_ = true;
@@ -76,8 +76,9 @@ void SimulatedBoard::ExecuteSlice() {
     const std::uint64_t untilLimit =
         instructionLimit_ > instructionsExecuted_ ? instructionLimit_ - instructionsExecuted_ : 0;
     const std::uint64_t most =
-        timed ? untilLimit
-              : std::min<std::uint64_t>(untilLimit, static_cast<std::uint64_t>(kInstructionsPerPoll));
+        timed
+            ? untilLimit
+            : std::min<std::uint64_t>(untilLimit, static_cast<std::uint64_t>(kInstructionsPerPoll));
     std::uint64_t executed = 0;
     ExecutionStop stop = ExecutionStop::None;
     while (executed < most && (!timed || programTime_ + kMicrosecondsPerInstruction <= now)) {

@@ -55,7 +55,9 @@ class BoardMemory {
     void SetZero(bool set) { SetFlag(kZeroFlag, set); }
 
     // Registers 0..31; word Wn is high byte at 0xA0 + 2n, low byte at 0xA1 + 2n.
-    std::uint8_t ByteRegister(int number) const { return ram_[TargetRam::Registers + (number & 31)]; }
+    std::uint8_t ByteRegister(int number) const {
+        return ram_[TargetRam::Registers + (number & 31)];
+    }
     void SetByteRegister(int number, std::uint8_t value) {
         ram_[TargetRam::Registers + (number & 31)] = value;
     }

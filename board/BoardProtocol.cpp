@@ -122,9 +122,8 @@ void SimulatedBoard::ResetCommand() {
 void SimulatedBoard::Fetch() {
     const BoardMemory& memory = machine_.memory;
     const std::size_t waiting = machine_.events.Size();
-    Reply({memory.Ram(TargetRam::ProgramCounterHigh),
-           memory.Ram(TargetRam::ProgramCounterLow), memory.StackPointer(),
-           memory.Ram(TargetRam::Flags), memory.Ram(TargetRam::Control),
+    Reply({memory.Ram(TargetRam::ProgramCounterHigh), memory.Ram(TargetRam::ProgramCounterLow),
+           memory.StackPointer(), memory.Ram(TargetRam::Flags), memory.Ram(TargetRam::Control),
            static_cast<std::uint8_t>(state_),
            static_cast<std::uint8_t>(waiting > 255 ? 255 : waiting), kFirmwareVersion});
 }

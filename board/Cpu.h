@@ -1,8 +1,8 @@
 // Cpu: fetches, decodes and executes one instruction of the simulated board.
 #pragma once
 
-#include "assembler/InstructionTable.h"
 #include "assembler/InstructionDecoder.h"
+#include "assembler/InstructionTable.h"
 #include "board/InstructionHandlers.h"
 #include "board/Machine.h"
 

@@ -53,7 +53,7 @@ ProgramLines ProgramLines::FromResult(const AssemblyResult& program) {
     }
     const std::int32_t last = std::min(program.LocationCounter, AssemblyResult::kImageCells - 1);
     lines.image_.assign(program.CodeImage.begin(),
-                          program.CodeImage.begin() + std::max(last + 1, 0));
+                        program.CodeImage.begin() + std::max(last + 1, 0));
     return lines;
 }
 

@@ -63,7 +63,7 @@ class BreakpointLines {
     void Follow(const ProgramLines& program);
 
   private:
-    std::vector<int> lines_;        // ascending
+    std::vector<int> lines_;         // ascending
     std::vector<std::string> texts_; // the text of each line when it was set or last followed
 };
 

@@ -70,8 +70,8 @@ std::string Debugger::ListingText(int line, int& selectionStart, int& selectionL
             length = 1;
         std::string part;
         if (start >= 1 && static_cast<std::size_t>(start) <= text.size())
-            part = text.substr(static_cast<std::size_t>(start - 1),
-                               static_cast<std::size_t>(length));
+            part =
+                text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(length));
         if (i == line) {
             selectionStart = static_cast<int>(listing.size());
             selectionLength = static_cast<int>(part.size());

@@ -11,8 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,16 +191,16 @@ class Debugger {
     BreakpointLines breakpoints_;
     ProgramLines programLines_;
     std::map<std::int32_t, std::uint8_t> patched_; // address -> original byte
-    std::int32_t runTarget_ = -1;     // the address run to line stops at; -1 none
-    std::int32_t steppedOver_ = -1;   // a breakpoint's address stepped over, re-armed after
-    bool runAfterStep_ = false;       // run once the step over a breakpoint is done
-    bool breakSeen_ = false;          // a break event whose dump has not closed yet
-    bool breakStatusSeen_ = false;    // and the status event of that dump came
-    bool breakpointsArmed_ = false;   // a run armed the breakpoints; no stop since
-    bool hitPending_ = false;         // a break's dump closed: look at where it stopped
+    std::int32_t runTarget_ = -1;                  // the address run to line stops at; -1 none
+    std::int32_t steppedOver_ = -1;    // a breakpoint's address stepped over, re-armed after
+    bool runAfterStep_ = false;        // run once the step over a breakpoint is done
+    bool breakSeen_ = false;           // a break event whose dump has not closed yet
+    bool breakStatusSeen_ = false;     // and the status event of that dump came
+    bool breakpointsArmed_ = false;    // a run armed the breakpoints; no stop since
+    bool hitPending_ = false;          // a break's dump closed: look at where it stopped
     bool programCounterKnown_ = false; // a dump came since the download
-    bool pollSettled_ = false;        // the last poll series ended because nothing came
-    bool faultPending_ = false;       // a fault halted the program
+    bool pollSettled_ = false;         // the last poll series ended because nothing came
+    bool faultPending_ = false;        // a fault halted the program
 
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;

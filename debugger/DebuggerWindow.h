@@ -10,7 +10,7 @@ namespace voklink {
 // Every text is Windows-1252 with CR LF line breaks, as the core builds it; positions count
 // in that text.
 class DebuggerWindow {
-public:
+  public:
     virtual ~DebuggerWindow() = default;
 
     // dt: the source listing, and the progress text of a reset and a download.

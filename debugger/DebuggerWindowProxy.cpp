@@ -6,8 +6,8 @@
 namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
-    return !listing && !selection && !markedRows && !header && !registers && !registerFontSize && !stack &&
-           echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show;
+    return !listing && !selection && !markedRows && !header && !registers && !registerFontSize &&
+           !stack && echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window)

@@ -55,7 +55,7 @@ class DebuggerWindowProxy final : public RunWindow {
     struct Frame {
         std::optional<std::string> listing;
         std::optional<std::pair<int, int>> selection; // after listing
-        std::optional<std::vector<int>> markedRows;    // after listing
+        std::optional<std::vector<int>> markedRows;   // after listing
         std::optional<std::string> header;
         std::optional<std::string> registers;
         std::optional<double> registerFontSize;

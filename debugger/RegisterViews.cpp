@@ -8,8 +8,8 @@
 namespace voklink {
 namespace {
 
-constexpr int kRowsShown = 7;        // register views show history rows 0..6
-constexpr int kSymbolColumns = 10;   // the symbol view shows rows 0..9
+constexpr int kRowsShown = 7;         // register views show history rows 0..6
+constexpr int kSymbolColumns = 10;    // the symbol view shows rows 0..9
 constexpr double kWordViewPoints = 8; // the word view needs a smaller font to fit
 
 std::string Hex2(int value) {

@@ -24,10 +24,10 @@ RomByteWritten WriteRomByte(TargetLink& link, std::int32_t address, std::uint8_t
 
 std::string RomByteWriteMessage(RomByteWritten result, std::int32_t address, std::uint8_t value,
                                 std::uint8_t reply) {
-    const char* prefix = result == RomByteWritten::ReadBackDiffers ? "ROM write error "
-                                                                   : "USBcommunikations error ";
-    return prefix + HexText(static_cast<std::int16_t>(address), 4) + ":" +
-           HexText(value, 2) + " <> " + HexText(reply, 2);
+    const char* prefix =
+        result == RomByteWritten::ReadBackDiffers ? "ROM write error " : "USBcommunikations error ";
+    return prefix + HexText(static_cast<std::int16_t>(address), 4) + ":" + HexText(value, 2) +
+           " <> " + HexText(reply, 2);
 }
 
 } // namespace voklink

@@ -11,8 +11,8 @@ class TargetLink;
 
 enum class RomByteWritten {
     Confirmed,
-    NoEcho,        // the write's reply did not carry the value (or did not come)
-    NoReadBack,    // the read-back got no reply
+    NoEcho,     // the write's reply did not carry the value (or did not come)
+    NoReadBack, // the read-back got no reply
     ReadBackDiffers,
 };
 

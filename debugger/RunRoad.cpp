@@ -110,8 +110,7 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
         PassOver("message", [&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });
         return RunOutcome::StartFailed;
     }
-    PassOver("chooser",
-             [&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
+    PassOver("chooser", [&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
     PassOver("refresh", [&] { debugger_.RefreshDebugView(); });
     PassOver("monitor", [&] { window.StopMonitor(); });
     debugger_.NumberBase = OutputBase::Hexadecimal;

@@ -141,8 +141,9 @@ void Debugger::ChangeRegister(const std::string& text) {
     if (isWord) {
         const auto high = static_cast<std::uint8_t>(
             isProgramCounter ? TargetRam::ProgramCounterHigh : TargetRam::Registers + 2 * number);
-        const auto low = static_cast<std::uint8_t>(
-            isProgramCounter ? TargetRam::ProgramCounterLow : TargetRam::Registers + 2 * number + 1);
+        const auto low =
+            static_cast<std::uint8_t>(isProgramCounter ? TargetRam::ProgramCounterLow
+                                                       : TargetRam::Registers + 2 * number + 1);
         WriteRam(high, static_cast<std::uint8_t>(value / 256));
         WriteRam(low, static_cast<std::uint8_t>(value % 256));
     } else {

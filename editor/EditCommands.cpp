@@ -1,9 +1,9 @@
 // EditCommands: Delete with whole line breaks, Select all, date and time, the font choice,
 // Launch, and searching the text.
-#include "platform/CrLfText.h"
 #include "editor/DateTimeText.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
+#include "platform/CrLfText.h"
 #include "platform/DialogText.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 // Module2: the document commands New, Open, Save and Save As, reading and writing source
 // files whole in Windows-1252, and the recent-file update after each.
 #include "assembler/SourceFile.h"
-#include "platform/BusyPointer.h"
-#include "platform/CoreText.h"
-#include "platform/CrLfText.h"
 #include "editor/EditorTexts.h"
 #include "editor/Filer.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
+#include "platform/BusyPointer.h"
+#include "platform/CoreText.h"
+#include "platform/CrLfText.h"
 #include "platform/DialogText.h"
 
 #include <QFile>
@@ -117,7 +117,8 @@ void frmvok::ReadSourceFile(const QString& path) {
     lineEnds_ = std::move(read.ends);
     documentDirty_ = false;
     // The text is shown as read; the mark explains the odd letters on its first line.
-    if (StartsWithUtf8Mark(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
+    if (StartsWithUtf8Mark(
+            std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
         dialogs_.ShowMessage(kUtf8SourceMessage);
 }
 

@@ -2,7 +2,6 @@
 // unsaved changes when it closes.
 #include "editor/frmvok.h"
 
-#include "platform/CoreText.h"
 #include "editor/EditorTexts.h"
 #include "editor/Filer.h"
 #include "editor/LiveAssemblyView.h"
@@ -11,6 +10,7 @@
 #include "editor/SourceHighlighter.h"
 #include "editor/ToolbarIcons.h"
 #include "platform/CaughtError.h"
+#include "platform/CoreText.h"
 #include "platform/DialogText.h"
 
 #include <QCloseEvent>

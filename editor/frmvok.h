@@ -1,9 +1,9 @@
 // frmvok: the editor window, the application's main window; holds the one source document.
 #pragma once
 
-#include "platform/CrLfText.h"
 #include "editor/LineEnds.h"
 #include "editor/RecentFileList.h"
+#include "platform/CrLfText.h"
 #include "platform/Dialogs.h"
 
 #include <QHash>

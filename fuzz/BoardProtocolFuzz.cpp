@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<std::uint8_t> buffer((lengths >> 4) & 0x07 ? ((lengths >> 4) & 0x07) + 2 : 0);
         const auto result = device->Read(buffer, 0);
         Expect(result.length <= buffer.size(), "a read stays inside its buffer");
-        Expect(board.PendingEvents() <= voklink::EventQueue::kCapacity, "the event queue is bounded");
+        Expect(board.PendingEvents() <= voklink::EventQueue::kCapacity,
+               "the event queue is bounded");
         Expect(board.PendingReplies() <= voklink::SimulatedBoard::kReplyCapacity,
                "the reply queue is bounded");
     }

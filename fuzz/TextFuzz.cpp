@@ -1,8 +1,8 @@
 // TextFuzz: the Windows-1252 conversions and the moves between editor and source positions
 // on any text.
 #include "FuzzSupport.h"
-#include "platform/CrLfText.h"
 #include "editor/LineEnds.h"
+#include "platform/CrLfText.h"
 #include "platform/Windows1252.h"
 
 #include <algorithm>

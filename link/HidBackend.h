@@ -30,7 +30,7 @@ struct HidReadResult {
 
 // One opened HID interface. Destroying it closes it.
 class HidDevice {
-public:
+  public:
     virtual ~HidDevice() = default;
 
     // Report lengths including the report-ID byte (9 for the board).
@@ -50,7 +50,7 @@ public:
 };
 
 class HidBackend {
-public:
+  public:
     virtual ~HidBackend() = default;
 
     // The HID interfaces present now, in the system's enumeration order.

@@ -126,14 +126,14 @@ void LinkWatch::SearchFailed() {
         const std::lock_guard lock(mutex_);
         if (closed_)
             return;
-        const bool wasThere = status_.state == LinkState::Connected ||
-                              status_.state == LinkState::Lost;
+        const bool wasThere =
+            status_.state == LinkState::Connected || status_.state == LinkState::Lost;
         if (status_.state == LinkState::Lost)
             return; // lost already, at the time first seen
         status.state = wasThere ? LinkState::Lost : LinkState::NotFound;
         if (wasThere)
-            status.lostAt = !failedReadAt_.empty() ? failedReadAt_
-                                                   : (TimeOfDay ? TimeOfDay() : std::string());
+            status.lostAt =
+                !failedReadAt_.empty() ? failedReadAt_ : (TimeOfDay ? TimeOfDay() : std::string());
     }
     Publish(status);
 }

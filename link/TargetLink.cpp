@@ -15,9 +15,8 @@ std::string ReasonOr(std::string reason) {
 } // namespace
 
 TargetLink::TargetLink(HidBackend& backend)
-    : backend_(backend), errorLog_([](const std::string& text) {
-          std::cerr << "voklink: link: " << text << '\n';
-      }) {}
+    : backend_(backend),
+      errorLog_([](const std::string& text) { std::cerr << "voklink: link: " << text << '\n'; }) {}
 
 TargetLink::~TargetLink() = default;
 

@@ -2,8 +2,8 @@
 // command reports, reads replies with time-outs, and forgets the board after a failed read.
 #pragma once
 
-#include "link/Protocol.h"
 #include "link/HidBackend.h"
+#include "link/Protocol.h"
 
 #include <array>
 #include <cstddef>

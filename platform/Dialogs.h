@@ -12,7 +12,7 @@ enum class MessageAnswer { Ok, Yes, No, Cancel };
 // text shows exactly as it is whatever its letters. The core, which holds Windows-1252 like the
 // source files, converts its own texts where it hands them over (Windows1252ToUtf8).
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A modal message box. An empty title means the application title "Voklink".
@@ -23,8 +23,7 @@ public:
     // A modal input box; returns the text entered, "" when the user cancelled.
     // x and y place it on the screen (in twips, as the callers pass them); negative: centred.
     virtual std::string InputBox(const std::string& prompt, const std::string& title = {},
-                                 const std::string& defaultAnswer = {}, int x = -1,
-                                 int y = -1) = 0;
+                                 const std::string& defaultAnswer = {}, int x = -1, int y = -1) = 0;
 };
 
 inline const char* const kApplicationTitle = "Voklink";

@@ -8,7 +8,7 @@ class QWidget;
 namespace voklink {
 
 class QtDialogs final : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
 
     MessageAnswer ShowMessage(const std::string& text, const std::string& title,
@@ -16,7 +16,7 @@ public:
     std::string InputBox(const std::string& prompt, const std::string& title,
                          const std::string& defaultAnswer, int x, int y) override;
 
-private:
+  private:
     QWidget* parent_;
 };
 

@@ -57,7 +57,7 @@ std::string Utf8ToWindows1252(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
-        const std::size_t extra = lead < 0x80 ? 0
+        const std::size_t extra = lead < 0x80           ? 0
                                   : (lead >> 5) == 0x6  ? 1
                                   : (lead >> 4) == 0xE  ? 2
                                   : (lead >> 3) == 0x1E ? 3

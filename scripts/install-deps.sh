@@ -13,6 +13,10 @@ packages=(
 if [ "${VOKLINK_FUZZ:-0}" = 1 ]; then
     packages+=(clang libclang-rt-14-dev)
 fi
+# The format and tidy checks (scripts/check-format.sh, scripts/check-tidy.sh set this).
+if [ "${VOKLINK_CHECKS:-0}" = 1 ]; then
+    packages+=(clang-format clang-tidy)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

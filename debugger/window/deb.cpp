@@ -4,12 +4,12 @@
 #include "debugger/Debugger.h"
 #include "platform/CoreText.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextDocumentLayout>
@@ -278,10 +278,11 @@ void deb::ConnectHandlers() {
     connect(step, &QPushButton::clicked, this,
             [this] { DrawForUser([this] { debugger_.StepProgram(); }); });
     // An option reacts to being checked, by a click, the keyboard or an accessibility tool.
-    const std::pair<QRadioButton*, RegisterView> views[] = {
-        {b1_option, RegisterView::Byte0},  {b2_option, RegisterView::Byte10},
-        {w1_option, RegisterView::Word0},  {w2_option, RegisterView::Word10},
-        {Hyperdeb, RegisterView::Symbols}};
+    const std::pair<QRadioButton*, RegisterView> views[] = {{b1_option, RegisterView::Byte0},
+                                                            {b2_option, RegisterView::Byte10},
+                                                            {w1_option, RegisterView::Word0},
+                                                            {w2_option, RegisterView::Word10},
+                                                            {Hyperdeb, RegisterView::Symbols}};
     for (const auto& [option, view] : views)
         connect(option, &QRadioButton::toggled, this, [this, view = view](bool checked) {
             if (checked)

@@ -58,8 +58,8 @@ int deb::CaretRow() const {
 bool deb::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dt->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* click = static_cast<QMouseEvent*>(event);
-        debugger_.ToggleBreakpointAtRow(dt->cursorForPosition(click->position().toPoint())
-                                            .blockNumber());
+        debugger_.ToggleBreakpointAtRow(
+            dt->cursorForPosition(click->position().toPoint()).blockNumber());
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -31,8 +31,8 @@ class RunKeepsProgramTest : public ApplicationFixture {
     }
     static bool RunToBreak(deb* window) {
         window->run->click();
-        return QTest::qWaitFor(
-            [window] { return window->echo->toPlainText().startsWith("Break"); }, 10000);
+        return QTest::qWaitFor([window] { return window->echo->toPlainText().startsWith("Break"); },
+                               10000);
     }
 };
 
@@ -102,9 +102,9 @@ TEST_F(RunKeepsProgramTest, ACharacterWindows1252CannotHoldIsRefusedAndNothingIs
     Type(QString::fromUtf8("ret\nstring \"a\u2192b\"\nEND\n"));
     deb* window = ClickRun();
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(Texts(), (std::vector<std::string>{
-                           "Line 2, column 10 holds a character that a source file "
-                           "(Windows-1252) cannot store; nothing was written."}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Line 2, column 10 holds a character that a source file "
+                                        "(Windows-1252) cannot store; nothing was written."}));
     EXPECT_EQ(Editor().src_code->textCursor().selectedText(), QString::fromUtf8("\u2192"));
     EXPECT_EQ(Editor().src_code->textCursor().selectionStart(), 13);
     EXPECT_TRUE(recorder.commands.empty());

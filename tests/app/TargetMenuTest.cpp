@@ -1,5 +1,5 @@
-#include "app/TargetChoice.h"
 #include "app/TargetMenu.h"
+#include "app/TargetChoice.h"
 #include "board/TargetConnection.h"
 #include "editor/frmvok.h"
 #include "link/ScriptedHidBackend.h"

@@ -163,12 +163,14 @@ TEST(BoardDumpInterval, ARunningProgramIsDumpedEvery100MsOfBoardTime) {
     };
     const std::vector<std::string> pausing = {"loop: pause 30", "jmp loop", "END"};
     const Case cases[] = {
-        {"clock, polled every 3 ms", true, kQuietLoop, std::vector<std::int64_t>(70, 3),
-         {34, 68}},
+        {"clock, polled every 3 ms", true, kQuietLoop, std::vector<std::int64_t>(70, 3), {34, 68}},
         {"clock, polled every 60 ms", true, kQuietLoop, {60, 60, 60, 60}, {2, 4}},
         {"no clock: a poll is 400 instructions, 100 ms", false, kQuietLoop, {0, 0, 0}, {1, 2, 3}},
-        {"no clock: pause 30 ends each slice after 30.5 ms", false, pausing,
-         {0, 0, 0, 0, 0, 0, 0, 0}, {4, 8}},
+        {"no clock: pause 30 ends each slice after 30.5 ms",
+         false,
+         pausing,
+         {0, 0, 0, 0, 0, 0, 0, 0},
+         {4, 8}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

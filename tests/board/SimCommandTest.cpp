@@ -92,8 +92,9 @@ TEST(SimCommandTest, TheExamplesPrintTheirOutputAndStopAtTheirBreak) {
 TEST(SimCommandTest, AnEndlessProgramStopsAtTheDefaultLimitWithTheStopsDumpLast) {
     const SimRun run = RunSim({"--dumps", Example("blink.vok")});
     EXPECT_EQ(run.status, kSimSuccess);
-    EXPECT_EQ(run.errors,
-              "voklink-sim: halted at 000A after 100000 instructions (instruction limit reached)\n");
+    EXPECT_EQ(
+        run.errors,
+        "voklink-sim: halted at 000A after 100000 instructions (instruction limit reached)\n");
     const std::string dump = "dump PC 000A  SP E0  C 0  Z 0\n";
     ASSERT_GE(run.output.size(), dump.size());
     EXPECT_EQ(run.output.substr(run.output.size() - dump.size()), dump);
@@ -152,21 +153,34 @@ TEST(SimCommandTest, AFaultExitsWithItsOwnStatusWhenItCameBeforeTheLimit) {
         const char* errors;
     };
     const Case cases[] = {
-        {{fault.Path()}, kSimProgramFault, "unknown command 2805\n",
+        {{fault.Path()},
+         kSimProgramFault,
+         "unknown command 2805\n",
          "voklink-sim: halted at 0003 after 2 instructions\n"},
         // The fault is the second instruction: a budget of two reaches it, one does not.
-        {{"-n", "2", fault.Path()}, kSimProgramFault, "unknown command 2805\n",
+        {{"-n", "2", fault.Path()},
+         kSimProgramFault,
+         "unknown command 2805\n",
          "voklink-sim: halted at 0003 after 2 instructions\n"},
-        {{"-n", "1", fault.Path()}, kSimSuccess, "",
+        {{"-n", "1", fault.Path()},
+         kSimSuccess,
+         "",
          "voklink-sim: halted at 0003 after 1 instructions (instruction limit reached)\n"},
         // 6000 instructions in the loop, then the fault as the 6001st.
-        {{"-n", "6001", late.Path()}, kSimProgramFault, "unknown command 2805\n",
+        {{"-n", "6001", late.Path()},
+         kSimProgramFault,
+         "unknown command 2805\n",
          "voklink-sim: halted at 0008 after 6001 instructions\n"},
-        {{"-n", "6000", late.Path()}, kSimSuccess, "",
+        {{"-n", "6000", late.Path()},
+         kSimSuccess,
+         "",
          "voklink-sim: halted at 0008 after 6000 instructions (instruction limit reached)\n"},
-        {{"-n", "5000", late.Path()}, kSimSuccess, "",
+        {{"-n", "5000", late.Path()},
+         kSimSuccess,
+         "",
          "voklink-sim: halted at 0006 after 5000 instructions (instruction limit reached)\n"},
-        {{"--dumps", stack.Path()}, kSimProgramFault,
+        {{"--dumps", stack.Path()},
+         kSimProgramFault,
          "unknown command C000\ndump PC 0000  SP F0  C 0  Z 0\n",
          "voklink-sim: halted at 0000 after 9 instructions\n"},
     };

@@ -38,9 +38,8 @@ TEST(BoardThreadTest, JobsRunOneAfterAnotherInTheOrderPosted) {
             journal.Add("end " + std::to_string(job));
         });
     board.WaitUntilIdle();
-    EXPECT_EQ(journal.entries,
-              (std::vector<std::string>{"begin 1", "end 1", "begin 2", "end 2", "begin 3",
-                                        "end 3", "begin 4", "end 4"}));
+    EXPECT_EQ(journal.entries, (std::vector<std::string>{"begin 1", "end 1", "begin 2", "end 2",
+                                                         "begin 3", "end 3", "begin 4", "end 4"}));
 }
 
 TEST(BoardThreadTest, JobsRunOnTheBoardThreadNotThePoster) {
@@ -67,9 +66,8 @@ TEST(BoardThreadTest, CoalescedJobsWaitOneAtATimePerKey) {
     busy.WaitForArrival();
     std::vector<bool> queued;
     for (int tick = 1; tick <= 5; ++tick)
-        queued.push_back(board.PostCoalesced(1, [&journal, tick] {
-            journal.Add("tick " + std::to_string(tick));
-        }));
+        queued.push_back(board.PostCoalesced(
+            1, [&journal, tick] { journal.Add("tick " + std::to_string(tick)); }));
     queued.push_back(board.PostCoalesced(2, [&journal] { journal.Add("other"); }));
     busy.Open();
     board.WaitUntilIdle();
@@ -119,8 +117,7 @@ TEST(BoardThreadTest, OnTheCallersThreadJobsRunAtOnceAndNestedOnesAfterTheirPost
         journal.push_back("outer ends");
     });
     journal.push_back("posted");
-    EXPECT_EQ(journal,
-              (std::vector<std::string>{"outer begins", "outer ends", "inner", "posted"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"outer begins", "outer ends", "inner", "posted"}));
     EXPECT_EQ(board.Pending(), 0);
 }
 
@@ -218,7 +215,8 @@ TEST(DialogsProxyTest, AfterClosingNoBoxShowsAndEachQuestionGetsItsStoppingAnswe
         EXPECT_EQ(answer, c.expected);
     }
     std::string typed = "x";
-    board.Post([&] { typed = proxy.InputBox("Register B5 new value ", "Change register", "", 0, 0); });
+    board.Post(
+        [&] { typed = proxy.InputBox("Register B5 new value ", "Change register", "", 0, 0); });
     board.WaitUntilIdle();
     EXPECT_EQ(typed, "");
     queue.RunPosted();

@@ -16,14 +16,14 @@ class BreakpointLinesTest : public ::testing::Test, protected DebuggerParts {
 };
 
 const std::vector<std::string> kProgram = {
-    "; a comment",            // 1
-    "DEFINE count B5",        // 2
-    "",                       // 3
-    "start:  clr count",      // 4
+    "; a comment",                      // 1
+    "DEFINE count B5",                  // 2
+    "",                                 // 3
+    "start:  clr count",                // 4
     "        inc count       ; counts", // 5
-    "table:  db 1, 2",        // 6
-    "        jmp start",      // 7
-    "END",                    // 8
+    "table:  db 1, 2",                  // 6
+    "        jmp start",                // 7
+    "END",                              // 8
 };
 
 TEST_F(BreakpointLinesTest, OnlyInstructionsHoldCodeAndAToggleElsewhereTakesTheNextOne) {
@@ -69,10 +69,10 @@ TEST_F(BreakpointLinesTest, BreakpointsFollowTheirLinesIntoANewAssembly) {
         breakpoints.Toggle(program, 7); // jmp start
     }
     // Two lines more above both, and the jump changed.
-    const ProgramLines program = Program({
-        "; a comment", "; and another", "DEFINE count B5", "", "start:  clr count",
-        "        inc B1", "        inc count       ; counts", "table:  db 1, 2",
-        "        jmp start       ; again", "END"});
+    const ProgramLines program =
+        Program({"; a comment", "; and another", "DEFINE count B5", "", "start:  clr count",
+                 "        inc B1", "        inc count       ; counts", "table:  db 1, 2",
+                 "        jmp start       ; again", "END"});
     breakpoints.Follow(program);
     EXPECT_EQ(breakpoints.Lines(), (std::vector<int>{7}))
         << "inc count moves with its text; the edited jump is not found by its text and "

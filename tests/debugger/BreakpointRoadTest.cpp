@@ -85,10 +85,10 @@ TEST_F(BreakpointRoadTest, ABreakpointInALoopStopsItTenTimesWithItsOutputInBetwe
     }
     Run();
     const std::vector<std::string> expected = {
-        "Break", "counter: 01", "Break", "counter: 02", "Break", "counter: 03", "Break",
-        "counter: 04", "Break", "counter: 05", "Break", "counter: 06", "Break", "counter: 07",
-        "Break", "counter: 08", "Break", "counter: 09", "Break", "counter: 0A", "total: 03E8",
-        "Break"};
+        "Break", "counter: 01", "Break",       "counter: 02", "Break", "counter: 03",
+        "Break", "counter: 04", "Break",       "counter: 05", "Break", "counter: 06",
+        "Break", "counter: 07", "Break",       "counter: 08", "Break", "counter: 09",
+        "Break", "counter: 0A", "total: 03E8", "Break"};
     EXPECT_EQ(window.echoLines, expected) << "the last Break is the program's own";
     EXPECT_EQ(Patched().size(), 1u) << "at the program's break the breakpoint stays armed";
 
@@ -99,9 +99,9 @@ TEST_F(BreakpointRoadTest, ABreakpointInALoopStopsItTenTimesWithItsOutputInBetwe
 
 // high 13: two bytes; mov B0, 5: three; mov W3, 0x1234: four.
 TEST_F(BreakpointRoadTest, TheInstructionUnderABreakpointRunsWholeWhateverItsLength) {
-    const std::vector<std::string> source = {
-        "        high 13", "        mov B0, 5", "        mov W3, 0x1234", "        inc B1",
-        "        break",   "END"};
+    const std::vector<std::string> source = {"        high 13",        "        mov B0, 5",
+                                             "        mov W3, 0x1234", "        inc B1",
+                                             "        break",          "END"};
     struct Case {
         int line;
         int address;
@@ -267,7 +267,8 @@ TEST_F(BreakpointRoadTest, ALostReplyOrAnUnplugWhileArmingLeavesOnlyCellsTheHost
         else
             board.UnplugAfterCommands(1); // the write lands, its reply goes with the power
         debugger.RunProgram();
-        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"USBcommunikations error 0008:38 <> 00"})
+        EXPECT_EQ(dialogs.Texts(),
+                  std::vector<std::string>{"USBcommunikations error 0008:38 <> 00"})
             << static_cast<int>(fault);
         EXPECT_EQ(recorder.WithCode(CmdRun).size(), runsBefore) << "the program is not run";
         EXPECT_EQ(Patched(), std::vector<int>{8});

@@ -14,8 +14,7 @@ namespace {
 class DebBreakpoints : public DebWindowFixture {
   protected:
     void LoadLoop() {
-        Load({"; counts B0 up", "loop:   inc B0", "        debug B0", "        jmp loop",
-              "END"});
+        Load({"; counts B0 up", "loop:   inc B0", "        debug B0", "        jmp loop", "END"});
     }
     QPoint RowPoint(int row) const {
         const QTextBlock block = window->dt->document()->findBlockByNumber(row);

@@ -65,8 +65,8 @@ TEST_F(DebDisplays, ListingSelectionTakesTheFocusOnlyWhenTheUserIsInNoOtherContr
         const char* control; // "" for none yet
         const char* focused;
     };
-    const Case cases[] = {{"", "dt"}, {"chg", "chg"}, {"b1_option", "b1_option"},
-                          {"step", "step"}, {"dt", "dt"}};
+    const Case cases[] = {
+        {"", "dt"}, {"chg", "chg"}, {"b1_option", "b1_option"}, {"step", "step"}, {"dt", "dt"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         if (QWidget* earlier = window->focusWidget())
@@ -92,7 +92,8 @@ TEST_F(DebDisplays, RegisterFontSizeChangesTheRegisterViewAndItsHeaderOnly) {
     window->SetRegisterFontSize(8);
     EXPECT_DOUBLE_EQ(window->regs->font().pointSizeF(), 8.0);
     EXPECT_EQ(window->regs->font().family().toStdString(), "Courier");
-    EXPECT_DOUBLE_EQ(window->header->font().pointSizeF(), 8.0) << "so its columns stay over the rows";
+    EXPECT_DOUBLE_EQ(window->header->font().pointSizeF(), 8.0)
+        << "so its columns stay over the rows";
     EXPECT_DOUBLE_EQ(window->echo->font().pointSizeF(), 9.75);
     EXPECT_DOUBLE_EQ(window->dt->font().pointSizeF(), 9.75);
 }

@@ -51,8 +51,7 @@ TEST_F(DebUse, ClosingTheNewerWindowLeavesTheOlderOneShowingTheBoard) {
     Tick();
     EXPECT_EQ(FirstRow(*window),
               "0003  00 00 00 00 00 29 00 00  00 00 00 00 00 00 00 00  0  0    00000000 00000000");
-    EXPECT_EQ(window->dt->textCursor().selectedText().toStdString(),
-              "again:  inc count\u2029");
+    EXPECT_EQ(window->dt->textCursor().selectedText().toStdString(), "again:  inc count\u2029");
     QTest::mouseClick(window->run, Qt::LeftButton);
     Tick(3);
     EXPECT_EQ(window->echo->document()->firstBlock().text().toStdString(), "Break");
@@ -163,8 +162,9 @@ TEST_F(DebUse, HeaderColumnsStandOverTheirRegisterColumnsInBothFontSizes) {
 
         QTextCursor cursor(window->regs->document());
         cursor.setPosition(c.rowColumn + 1);
-        const int rowRight =
-            window->regs->viewport()->mapTo(window.get(), window->regs->cursorRect(cursor).topLeft()).x();
+        const int rowRight = window->regs->viewport()
+                                 ->mapTo(window.get(), window->regs->cursorRect(cursor).topLeft())
+                                 .x();
         EXPECT_NEAR(headerRight, rowRight, 2.0);
     }
 }

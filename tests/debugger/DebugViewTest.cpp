@@ -48,7 +48,8 @@ TEST_F(DebugViewTest, BeforeAnyEventViewOneShowsSevenZeroRowsAndTheStackZeroLine
     for (int i = 0; i < 16; ++i)
         stack += " 00\r\n";
     EXPECT_EQ(window.stk, stack);
-    EXPECT_EQ(debugger.ViewMode, RegisterView::Byte0) << "0 counts as the first view and becomes it";
+    EXPECT_EQ(debugger.ViewMode, RegisterView::Byte0)
+        << "0 counts as the first view and becomes it";
     EXPECT_EQ(window.shows, 1);
 }
 
@@ -57,15 +58,17 @@ TEST_F(DebugViewTest, ByteViewsShowRegistersFlagsAndPortBitsWithTheirMarks) {
     TakeDistinctSnapshot();
     debugger.ChooseRegisterView(RegisterView::Byte0);
     // Under "D" the first view shows bit 2 of port 0 (level and mark set: "^").
-    EXPECT_EQ(window.regs.substr(0, 83),
-              "1234  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  1  1    00^01111 1010_^_^\r\n");
+    EXPECT_EQ(
+        window.regs.substr(0, 83),
+        "1234  00 01 02 03 04 05 06 07  08 09 0A 0B 0C 0D 0E 0F  1  1    00^01111 1010_^_^\r\n");
     EXPECT_EQ(window.regs.substr(83, 83), kZeroByteRow) << "the snapshot before";
 
     debugger.ChooseRegisterView(RegisterView::Byte10);
     EXPECT_EQ(window.header,
               "PC    10 11 12 13 14 15 16 17  18 19 1a 1b 1c 1d 1e 1f  C  Z 10+FEDCBA98 76543210");
-    EXPECT_EQ(window.regs.substr(0, 83),
-              "1234  10 11 12 13 14 15 16 17  18 19 1A 1B 1C 1D 1E 1F  1  1    0000000^ 1000000_\r\n");
+    EXPECT_EQ(
+        window.regs.substr(0, 83),
+        "1234  10 11 12 13 14 15 16 17  18 19 1A 1B 1C 1D 1E 1F  1  1    0000000^ 1000000_\r\n");
     EXPECT_EQ(window.regs.size(), 7u * 83);
 }
 
@@ -102,11 +105,12 @@ TEST_F(DebugViewTest, TheSymbolViewListsPcThenNamedWordsThenNamedBytesTenSnapsho
     debugger.PushSnapshot();
     debugger.ChooseRegisterView(RegisterView::Symbols);
     EXPECT_EQ(window.header, "S Y M B O L S       Values ...");
-    EXPECT_EQ(window.regs,
-              "P C                 0021  1234  0000  0000  0000  0000  0000  0000  0000  0000  \r\n"
-              "total               0203  0203  0000  0000  0000  0000  0000  0000  0000  0000  \r\n"
-              "counter             C5    05    00    00    00    00    00    00    00    00    \r\n"
-              "a_name_of_17_char   06    06    00    00    00    00    00    00    00    00    \r\n");
+    EXPECT_EQ(
+        window.regs,
+        "P C                 0021  1234  0000  0000  0000  0000  0000  0000  0000  0000  \r\n"
+        "total               0203  0203  0000  0000  0000  0000  0000  0000  0000  0000  \r\n"
+        "counter             C5    05    00    00    00    00    00    00    00    00    \r\n"
+        "a_name_of_17_char   06    06    00    00    00    00    00    00    00    00    \r\n");
     EXPECT_EQ(Debugger::SymbolBlanks(3), std::string(14, ' '));
     EXPECT_EQ(Debugger::SymbolBlanks(16), " ");
     EXPECT_EQ(Debugger::SymbolBlanks(17), "");
@@ -258,7 +262,7 @@ TEST_F(DebugViewTest, AWindowThatDrawsNothingGetsNoDisplayTextsButTheListingStil
     AssembleNumberedLines(30);
     DisplaylessWindow terminal;
     debugger.AttachWindow(&terminal);
-    SetProgramCounter(39); // line 20
+    SetProgramCounter(39);       // line 20
     debugger.RefreshDebugView(); // the first refresh puts line 1 on top
     debugger.RefreshDebugView();
     EXPECT_EQ(terminal.dt, "");

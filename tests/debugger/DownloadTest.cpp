@@ -43,11 +43,8 @@ TEST_F(DownloadOnBoardTest, TheResetSendsStepThenResetAndCountsReportsBeforeTheR
         const char* progress;
     };
     const Case cases[] = {
-        {0, true, " reset 0 ->"},
-        {3, true, " reset 3 ->"},
-        {33, true, " reset 33 ->"},
-        {34, false, " reset 34 ->"},
-        {40, false, " reset 34 ->"},
+        {0, true, " reset 0 ->"},    {3, true, " reset 3 ->"},    {33, true, " reset 33 ->"},
+        {34, false, " reset 34 ->"}, {40, false, " reset 34 ->"},
     };
     for (const Case& c : cases) {
         SimulatedBoard freshBoard;
@@ -117,8 +114,8 @@ TEST_F(DownloadScriptedTest, QuickBlocksCoverTheAddressesUpToTheLocationCounter)
         for (int a = 0; a <= 12; ++a)
             bytes.push_back(static_cast<std::uint8_t>(0x10 + a));
         for (std::uint16_t block : c.blocks) {
-            const int check = (0x10 + block) ^ (0x11 + block) ^ (0x12 + block) ^ (0x13 + block) ^
-                              block;
+            const int check =
+                (0x10 + block) ^ (0x11 + block) ^ (0x12 + block) ^ (0x13 + block) ^ block;
             Answer({static_cast<std::uint8_t>(check)});
         }
         EXPECT_TRUE(debugger.DownloadCode(ImageProgram(bytes, c.locationCounter)))
@@ -142,7 +139,8 @@ TEST_F(DownloadScriptedTest, AnUnconfirmedBlockFallsBackToByteWiseWritesFromAddr
     Answer({0x05});
 
     EXPECT_TRUE(debugger.DownloadCode(ImageProgram({0x1D, 0x05}, 1)));
-    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"quick communikations error 0000:1D <> 99"}));
+    EXPECT_EQ(dialogs.Texts(),
+              (std::vector<std::string>{"quick communikations error 0000:1D <> 99"}));
     EXPECT_EQ(window.dt, "write ROM\r\n");
     const auto commands = Commands();
     ASSERT_EQ(commands.size(), 5u);
@@ -176,8 +174,8 @@ TEST_F(DownloadScriptedTest, ByteWiseFailuresNameTheAddressTheImageByteAndTheRep
                 Answer({static_cast<std::uint8_t>(reply)});
         }
         EXPECT_FALSE(debugger.DownloadCode(ImageProgram({0x00, 0x7E, 0x44}, 2))) << c.name;
-        EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{
-                                       "quick communikations error 0000:00 <> FF", c.message}))
+        EXPECT_EQ(dialogs.Texts(),
+                  (std::vector<std::string>{"quick communikations error 0000:00 <> FF", c.message}))
             << c.name;
     }
 }

@@ -120,23 +120,15 @@ TEST_F(HostRoadMonitorTest, TheCounterRunsToItsBreakAndTheUsersStepGoesOnAfterIt
 
 TEST_F(HostRoadMonitorTest, EveryOutputEventOfTheBoardMakesItsLineInEachNumberBase) {
     const std::vector<std::string> program = {
-        "DEFINE counter B5",
-        "        mov counter, 0x2A",
-        "        debug counter",
-        "        mov W3, 0x1234",
-        "        debug W3",
-        "        usbsend W3",
+        "DEFINE counter B5",      "        mov counter, 0x2A",
+        "        debug counter",  "        mov W3, 0x1234",
+        "        debug W3",       "        usbsend W3",
         "divider: div W3, 0", // at 000D
-        "        netadr 1",
-        "        mov W4, 0x0210",
-        "        mov W5, 0x2030",
-        "        netput W4, W5",
-        "        mov W4, 0x0110",
-        "        netput W4, W5",
-        "        echo text",
-        "        break",
-        "text:   string \"abc\"",
-        "END",
+        "        netadr 1",       "        mov W4, 0x0210",
+        "        mov W5, 0x2030", "        netput W4, W5",
+        "        mov W4, 0x0110", "        netput W4, W5",
+        "        echo text",      "        break",
+        "text:   string \"abc\"", "END",
     };
     struct Case {
         OutputBase base;

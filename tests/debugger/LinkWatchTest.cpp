@@ -1,8 +1,8 @@
 // The link's status as the windows show it — connected, not found, lost and when — and the
 // way to the board closed at the end.
+#include "link/LinkWatch.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
-#include "link/LinkWatch.h"
 #include "link/TargetLink.h"
 #include "support/CommandRecorder.h"
 
@@ -74,7 +74,8 @@ TEST(LinkWatchTest, TheBoardIsLostFromTheFailedReadOnUntilASearchFindsItAgain) {
     rig.link.SendCommand(CmdStop);
     EXPECT_EQ(rig.published, (std::vector<std::string>{"Board connected", "Board lost at 14:03:27",
                                                        "Board connected"}));
-    // Nothing reached the board while it was away: the two writes, then the stop after it came back.
+    // Nothing reached the board while it was away: the two writes, then the stop after it came
+    // back.
     EXPECT_EQ(rig.recorder.Codes(), (std::vector<std::uint8_t>{CmdWriteRam, CmdWriteRam, CmdStop}));
 }
 

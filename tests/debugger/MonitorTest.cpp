@@ -56,10 +56,12 @@ TEST_F(MonitorScriptedTest, EachOutputEventMakesItsLine) {
         EXPECT_TRUE(debugger.HandleDebugEvent());
         const std::vector<std::string> expected =
             *c.line == '\0' ? std::vector<std::string>{} : std::vector<std::string>{c.line};
-        EXPECT_EQ(window.echoLines, expected) << c.line << " base " << static_cast<int>(c.numberBase);
+        EXPECT_EQ(window.echoLines, expected)
+            << c.line << " base " << static_cast<int>(c.numberBase);
     }
     EXPECT_EQ(debugger.StatusBytes, (std::array<std::uint8_t, 8>{}));
-    EXPECT_EQ(debugger.RamImage, (std::array<std::uint8_t, 128>{})) << "ignored codes change nothing";
+    EXPECT_EQ(debugger.RamImage, (std::array<std::uint8_t, 128>{}))
+        << "ignored codes change nothing";
 }
 
 TEST_F(MonitorScriptedTest, AChangedNumberBaseShowsInTheNextLineOnly) {
@@ -87,8 +89,10 @@ TEST_F(MonitorScriptedTest, DumpEventsFillTheStateAndTheMarksCloseTheSnapshot) {
     EXPECT_EQ(debugger.RamImage[84], 0);
     EXPECT_EQ(debugger.RamImage[0], 0x10);
     EXPECT_EQ(debugger.RamImage[6], 0x16);
-    EXPECT_EQ(debugger.StatusBytes, (std::array<std::uint8_t, 8>{0, 2, 0xE1, 4, 0x55, 0x66, 0x77, 0}));
-    EXPECT_EQ(debugger.PortLevels, (std::array<std::uint8_t, 8>{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0}))
+    EXPECT_EQ(debugger.StatusBytes,
+              (std::array<std::uint8_t, 8>{0, 2, 0xE1, 4, 0x55, 0x66, 0x77, 0}));
+    EXPECT_EQ(debugger.PortLevels,
+              (std::array<std::uint8_t, 8>{0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0}))
         << "0x85 is the port levels, not RAM from entry 5";
     EXPECT_EQ(debugger.RamImage[5], 0x15);
     EXPECT_EQ(debugger.StatusHistory[1][0], 0) << "no snapshot before the marks";

@@ -3,8 +3,8 @@
 #include "DebuggerFixture.h"
 
 #include "debugger/RunRoad.h"
-#include "link/Protocol.h"
 #include "link/NoBoardDiagnosis.h"
+#include "link/Protocol.h"
 
 #include <fstream>
 #include <sstream>
@@ -217,7 +217,8 @@ TEST_F(RunRoadTest, ANewRunShowsTheBoardItHasJustPrepared) {
     ASSERT_EQ(road.Run(text, second), RunOutcome::Shown);
     std::string rows;
     for (int r = 0; r < 7; ++r)
-        rows += "0000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  0  0    00000000 00000000\r\n";
+        rows +=
+            "0000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  0  0    00000000 00000000\r\n";
     EXPECT_EQ(second.regs, rows);
     EXPECT_EQ(second.SelectedListing(), firstLine);
     EXPECT_EQ(second.selectionStart, 0);

@@ -9,8 +9,8 @@
 #include "debugger/BoardThread.h"
 #include "debugger/DebuggerWindowProxy.h"
 #include "debugger/RunRoad.h"
-#include "link/Protocol.h"
 #include "link/LinkWatch.h"
+#include "link/Protocol.h"
 #include "platform/DialogsProxy.h"
 #include "platform/UiBridge.h"
 #include "support/Gate.h"
@@ -307,7 +307,8 @@ TEST(ThreadedHostTest, AMemoryWindowClosedWhileItsDumpAsksGetsNothingMore) {
 TEST(ThreadedHostTest, TheEditorClosedDuringADownloadEndsItAtOnceAndQuietly) {
     Host host(true, 4); // step, reset, the quick block at 0, and held in the one at 4
     host.debugger.EventObserver = nullptr;
-    host.thread.Post([&host] { host.outcome = host.road.Run(SourceLines(kCounter), host.windowProxy); });
+    host.thread.Post(
+        [&host] { host.outcome = host.road.Run(SourceLines(kCounter), host.windowProxy); });
     host.gate.WaitForArrival();
     // What the application does at its end, on the user-interface thread.
     host.ui.Close();

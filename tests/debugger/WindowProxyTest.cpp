@@ -78,9 +78,9 @@ TEST(DebuggerWindowProxyTest, TheNewestTextOfEachControlAndEveryEchoLineArrive) 
     rig.proxy.ShowWindow();
     rig.queue.RunPosted();
     EXPECT_EQ(rig.window.calls,
-              (std::vector<std::string>{"dt listing 2", "select 4,10", "marks 2", "font 9", "regs rows 2",
-                                        "stk stack 2", "echo counter: 01", "echo counter: 02",
-                                        "chg 2", "start", "show"}));
+              (std::vector<std::string>{"dt listing 2", "select 4,10", "marks 2", "font 9",
+                                        "regs rows 2", "stk stack 2", "echo counter: 01",
+                                        "echo counter: 02", "chg 2", "start", "show"}));
 }
 
 // A selection belongs to the listing it was made in: a newer listing drops it.

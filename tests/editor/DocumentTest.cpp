@@ -219,9 +219,9 @@ TEST_F(DocumentTest, FileOnlyItsOwnerMayWriteIsNotReplacedForAnotherUser) {
 TEST_F(DocumentTest, ANewFileInADirectoryTheUserMayNotWriteIsRefusedAndTheTextKept) {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs a directory that belongs to another user";
-    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                          QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                          QFileDevice::ReadOther | QFileDevice::ExeOther;
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                          QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                          QFileDevice::ExeOther;
     ASSERT_TRUE(QFile::setPermissions(workDir.path(), readOnly));
     QTest::keyClicks(editor->src_code, "mov B1, 2");
     const QString path = workDir.filePath("new.vok");

@@ -13,8 +13,7 @@ namespace voklink::testing {
 class PrivateDirectory {
   public:
     explicit PrivateDirectory(const std::string& prefix) {
-        std::string name =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+        std::string name = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
         if (::mkdtemp(name.data()) == nullptr)
             ADD_FAILURE() << "cannot make a temporary directory " << name;
         path_ = name;

@@ -10,7 +10,7 @@
 namespace voklink::testing {
 
 class RecordingClock final : public Clock {
-public:
+  public:
     std::vector<int> pauses;
     std::int64_t now = 0;
 

@@ -21,7 +21,7 @@ struct ShownBox {
 };
 
 class RecordingDialogs final : public Dialogs {
-public:
+  public:
     std::vector<ShownBox> shown;
     std::deque<MessageAnswer> answers; // for message boxes; empty: Ok / Yes
     std::deque<std::string> inputs;    // for input boxes; empty: "" (cancelled)

@@ -1,7 +1,7 @@
 // The tools' command lines: --version, and what one tool writes the other reads back.
+#include "app/CommandLine.h"
 #include "AsmCommand.h"
 #include "SimCommand.h"
-#include "app/CommandLine.h"
 
 #include "support/PrivateDirectory.h"
 

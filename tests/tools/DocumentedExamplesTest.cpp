@@ -46,8 +46,8 @@ std::string ReadFile(const fs::path& path) {
 }
 
 bool IsToolCommand(const std::string& command) {
-    for (const char* tool : {"voklink-asm ", "voklink-sim ", "build/bin/voklink-asm ",
-                             "build/bin/voklink-sim "})
+    for (const char* tool :
+         {"voklink-asm ", "voklink-sim ", "build/bin/voklink-asm ", "build/bin/voklink-sim "})
         if (command.rfind(tool, 0) == 0)
             return true;
     return false;
@@ -125,8 +125,9 @@ TEST(DocumentedExamples, RunAsWrittenAndPrintWhatIsShown) {
         for (const std::string& line : Lines(ReadFile(tree.Path() / "stderr.txt")))
             actual.push_back(line);
         EXPECT_TRUE(Matches(example.output, 0, actual, 0))
-            << example.document << ":" << example.line << ": $ " << example.command
-            << "\nshown:\n" << Joined(example.output) << "printed:\n" << Joined(actual);
+            << example.document << ":" << example.line << ": $ " << example.command << "\nshown:\n"
+            << Joined(example.output) << "printed:\n"
+            << Joined(actual);
     }
 }
 

@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 bool WriteAll(int descriptor, const std::string& content, std::string& problem) {
     std::size_t written = 0;
     while (written < content.size()) {
-        const ssize_t count = ::write(descriptor, content.data() + written, content.size() - written);
+        const ssize_t count =
+            ::write(descriptor, content.data() + written, content.size() - written);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {

@@ -20,8 +20,8 @@ struct UsageError {
 // The largest source file the tools read: far more than 700 lines can hold.
 inline constexpr long long kLargestSource = 1024 * 1024;
 
-// Reads the whole file as it is on disk; only a regular file of at most kLargestSource bytes. On failure prints "PROGRAM: cannot read PATH: why"
-// to errors and returns nothing.
+// Reads the whole file as it is on disk; only a regular file of at most kLargestSource bytes. On
+// failure prints "PROGRAM: cannot read PATH: why" to errors and returns nothing.
 std::optional<std::string> ReadSourceFile(const std::string& program, const std::string& path,
                                           std::ostream& errors);
 

@@ -73,8 +73,8 @@ std::string DumpLine(const std::array<std::uint8_t, 8>& status) {
 } // namespace
 
 int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSettings& settings,
-               SimulatedBoard& board,
-               HidBackend& backend, std::ostream& output, std::ostream& errors) {
+               SimulatedBoard& board, HidBackend& backend, std::ostream& output,
+               std::ostream& errors) {
     TargetLink link(backend);
     // The debugger's message boxes, as "voklink-sim: text".
     CommandLineDialogs dialogs(kProgram, errors, [] { return 0; });

@@ -16,9 +16,9 @@ class HidBackend;
 class SimulatedBoard;
 
 struct BoardRunSettings {
-    std::uint64_t instructionBudget = 100000; // at least 1
+    std::uint64_t instructionBudget = 100000;        // at least 1
     OutputBase numberBase = OutputBase::Hexadecimal; // of the output lines
-    bool dumps = false;                               // a line for each state dump
+    bool dumps = false;                              // a line for each state dump
 };
 
 // Output lines go to output (UTF-8); the debugger's messages and the closing summary to
@@ -26,7 +26,7 @@ struct BoardRunSettings {
 // instructions executed is read, for the budget and the summary. Returns voklink-sim's exit
 // status.
 int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSettings& settings,
-               SimulatedBoard& board,
-               HidBackend& backend, std::ostream& output, std::ostream& errors);
+               SimulatedBoard& board, HidBackend& backend, std::ostream& output,
+               std::ostream& errors);
 
 } // namespace voklink
