@@ -2,61 +2,98 @@
 // the Analyse and Run buttons on the toolbar and opens a new window for each click.
 #include "app/Application.h"
 
+#include "analysis/AnalyseWindowProxy.h"
 #include "analysis/window/Analyse.h"
+#include "debugger/DebuggerWindowProxy.h"
+#include "debugger/window/LinkStatusLine.h"
 #include "debugger/window/deb.h"
 #include "link/NoBoardDiagnosis.h"
 #include "platform/BusyPointer.h"
 #include "platform/CoreText.h"
 
+#include <QGuiApplication>
+
 namespace voklink {
 
 Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
-                         QString applicationDirectory)
-    : assembler_(dialogs), debugger_(link, assembler_, dialogs, clock),
-      analysis_(link, assembler_, debugger_, dialogs, clock),
-      editor_(dialogs, std::move(applicationDirectory)), runRoad_(assembler_, debugger_, dialogs),
+                         QString applicationDirectory, LinkWatch* watch, JobPlace place)
+    : threaded_(dialogs, place), assembler_(threaded_.BoardDialogs()),
+      debugger_(link, assembler_, threaded_.BoardDialogs(), clock),
+      analysis_(link, assembler_, debugger_, threaded_.BoardDialogs(), clock),
+      editor_(dialogs, std::move(applicationDirectory)),
+      runRoad_(assembler_, debugger_, threaded_.BoardDialogs()),
       analyseRoad_(assembler_, debugger_, analysis_) {
+    if (watch != nullptr)
+        threaded_.Watch(*watch);
     debugger_.NoTargetDiagnosis = [&interfaces] { return DiagnoseMissingBoard(interfaces); };
+    // The road runs on the board thread; what it asks of the editor runs on the editor's.
     runRoad_.SelectFailingLine = [this](LineSelection line) {
-        editor_.SelectSourceRange(line.start, line.length);
+        threaded_.Ui().Post([this, line] { editor_.SelectSourceRange(line.start, line.length); });
     };
-    // Run refuses a character that the assembly would turn into "?", as Save does.
-    runRoad_.RefuseSource = [this] { return editor_.RefuseUnstorableCharacter(); };
-    runRoad_.ShowProgress = [this](const std::string& text) { editor_.ShowStatus(FromCore(text)); };
+    // Run refuses a character that the assembly would turn into "?", as Save does. An editor
+    // that is closing answers nothing, and nothing is run.
+    runRoad_.RefuseSource = [this] {
+        return threaded_.Ui().Call<bool>([this] { return editor_.RefuseUnstorableCharacter(); },
+                                         true);
+    };
+    runRoad_.ShowProgress = [this](const std::string& text) {
+        threaded_.Ui().Post([this, text] { editor_.ShowStatus(FromCore(text)); });
+    };
     editor_.AddToolbarCommand("Analyse", editor_.imlToolbarIcons.value("Analyse"),
                               [this] { AnalyseMemory(); });
     editor_.AddToolbarCommand("Run", editor_.imlToolbarIcons.value("Run"), [this] { Run(); });
 }
 
-Application::~Application() = default;
+Application::~Application() {
+    threaded_.Shutdown();
+}
 
 deb* Application::Run() {
     // The new window is the one that polls the board; earlier ones stop asking.
     std::erase_if(debuggerWindows_, [](const QPointer<deb>& window) { return window.isNull(); });
     for (const QPointer<deb>& earlier : debuggerWindows_)
-        earlier->StopMonitor();
+        earlier->StopPolling();
 
     // A tool window of the editor's: it stays above the editor and closes with it.
     QPointer<deb> window = new deb(debugger_, &editor_);
+    // On the board thread the debugger draws into the window's proxy.
+    std::shared_ptr<RunWindow> drawn(window.data(), [](RunWindow*) {});
+    if (threaded_.OwnThread()) {
+        auto proxy = std::make_shared<DebuggerWindowProxy>(threaded_.Ui(), *window);
+        window->QueueTo(threaded_.Board(), proxy);
+        drawn = proxy;
+    }
+    LinkStatusLine::AddTo(*window, threaded_.Status());
     debuggerWindows_.push_back(window);
     editor_.RegisterWindow(window);
-    {
-        const BusyPointer busy;
-        runRoad_.Run(editor_.SourceText(), *window);
-    }
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    threaded_.Board().Post([this, drawn, text = editor_.SourceText()] {
+        runRoad_.Run(text, *drawn);
+        threaded_.Ui().Post([] { QGuiApplication::restoreOverrideCursor(); });
+    });
     return window.data();
 }
 
 Analyse* Application::AnalyseMemory() {
     QPointer<Analyse> window = new Analyse(analysis_, &editor_);
-    editor_.RegisterWindow(window);
-    {
-        const BusyPointer busy;
-        analyseRoad_.Open(editor_.SourceText(), *window, [&window] {
-            if (window)
-                window->show();
-        });
+    std::shared_ptr<AnalyseWindow> drawn(window.data(), [](AnalyseWindow*) {});
+    if (threaded_.OwnThread()) {
+        auto proxy = std::make_shared<AnalyseWindowProxy>(threaded_.Ui(), *window);
+        window->QueueTo(threaded_.Board(), proxy);
+        drawn = proxy;
     }
+    LinkStatusLine::AddTo(*window, threaded_.Status());
+    editor_.RegisterWindow(window);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    threaded_.Board().Post([this, drawn, window, text = editor_.SourceText()] {
+        analyseRoad_.Open(text, *drawn, [this, window] {
+            threaded_.Ui().Post([window] {
+                if (window)
+                    window->show();
+            });
+        });
+        threaded_.Ui().Post([] { QGuiApplication::restoreOverrideCursor(); });
+    });
     return window.data();
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "analysis/AnalyseRoad.h"
+#include "app/ThreadedBoard.h"
 #include "analysis/MemoryAnalysis.h"
 #include "assembler/Assembler.h"
 #include "debugger/Debugger.h"
@@ -20,15 +21,19 @@ class Clock;
 class Dialogs;
 class HidBackend;
 class Analyse;
+class LinkWatch;
 class TargetLink;
 class deb;
 
 class Application {
   public:
     // link: the board or the simulated board; interfaces: what the link searches, looked at
-    // again when no board answers. applicationDirectory as for frmvok.
+    // again when no board answers. applicationDirectory as for frmvok. watch: the link's
+    // watch, for the windows' status line and the end; place: where the link and the
+    // sequences run (the program gives them a thread of their own).
     Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
-                QString applicationDirectory = {});
+                QString applicationDirectory = {}, LinkWatch* watch = nullptr,
+                JobPlace place = JobPlace::CallerThread);
     ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
@@ -37,6 +42,8 @@ class Application {
     Assembler& TheAssembler() { return assembler_; }
     Debugger& TheDebugger() { return debugger_; }
     MemoryAnalysis& TheMemoryAnalysis() { return analysis_; }
+    // The thread the link and the sequences run on.
+    BoardThread& Board() { return threaded_.Board(); }
 
     // The toolbar's Run: a new debugger window, which the road shows when it gets through.
     // Returns it, shown or not; nullptr when it is gone already.
@@ -46,6 +53,9 @@ class Application {
     Analyse* AnalyseMemory();
 
   private:
+    // First: the core below is made with its boxes, and it ends (with the board thread) before
+    // the core goes.
+    ThreadedBoard threaded_;
     Assembler assembler_;
     Debugger debugger_;
     MemoryAnalysis analysis_;

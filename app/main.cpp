@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -68,9 +69,17 @@ int main(int argc, char** argv) {
     auto usb = std::make_unique<voklink::HidapiBackend>();
     const voklink::TargetKind kind = voklink::StartTargetKind(commandLine.simulator, *usb);
     voklink::TargetConnection target(kind, std::move(usb));
+    // The simulated board keeps a real board's time: a read that gets nothing waits its whole
+    // time-out.
+    target.Simulator().WaitOutTimeouts();
     voklink::QtDialogs dialogs;
     voklink::SystemClock clock;
-    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock);
+    // The link and every sequence that talks to the board run on a thread of their own.
+    voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock, {},
+                                            &target.Watch(), voklink::JobPlace::OwnThread);
+    target.OnLinkThread = [&voklinkApplication](std::function<void()> change) {
+        voklinkApplication.Board().Post(std::move(change));
+    };
     voklink::frmvok& editor = voklinkApplication.Editor();
     voklink::AddTargetMenuItem(*editor.mnuOptions, target);
     editor.Load();

@@ -36,6 +36,18 @@ template <typename Core, typename Window, typename Proxy> class WindowLane {
         board_->Post([core = &core_, command = std::move(command)] { command(*core); });
     }
 
+    // A command that also needs what the core draws into (to tell whether the core still
+    // addresses this window); the proxy stays alive until it has run.
+    void DoWithWindow(std::function<void(Core&, Window&)> command) {
+        if (board_ == nullptr) {
+            command(core_, window_);
+            return;
+        }
+        board_->Post([core = &core_, proxy = proxy_, command = std::move(command)] {
+            command(*core, *proxy);
+        });
+    }
+
     // A tick of the window's timer: at most one waits, and it does nothing when it comes after
     // the monitor was stopped or the window closed.
     void Tick(std::function<void(Core&)> tick) {

@@ -2,6 +2,7 @@
 // MemoryAnalysis core; shows the texts the core writes into at.
 #include "analysis/window/Analyse.h"
 
+#include "analysis/AnalyseWindowProxy.h"
 #include "analysis/MemoryAnalysis.h"
 #include "platform/CoreText.h"
 
@@ -46,7 +47,11 @@ Analyse::Analyse(MemoryAnalysis& analysis, QWidget* parent)
 }
 
 Analyse::~Analyse() {
-    analysis_.DetachWindow(this);
+    lane_.Close();
+}
+
+void Analyse::QueueTo(BoardThread& board, std::shared_ptr<AnalyseWindowProxy> proxy) {
+    lane_.QueueTo(board, std::move(proxy));
 }
 
 void Analyse::CreateControls() {
@@ -100,8 +105,9 @@ void Analyse::ConnectHandlers() {
         {reset, &MemoryAnalysis::ResetClick},     {disass, &MemoryAnalysis::DisassClick},
         {fetch, &MemoryAnalysis::FetchClick},     {Stop, &MemoryAnalysis::StopClick}};
     for (const auto& [button, handler] : handlers)
-        connect(button, &QPushButton::clicked, this,
-                [this, handler = handler] { (analysis_.*handler)(); });
+        connect(button, &QPushButton::clicked, this, [this, handler = handler] {
+            lane_.Do([handler](MemoryAnalysis& analysis) { (analysis.*handler)(); });
+        });
 }
 
 void Analyse::SetOutputText(const std::string& text) {

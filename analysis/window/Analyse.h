@@ -3,14 +3,18 @@
 #pragma once
 
 #include "analysis/AnalyseWindow.h"
+#include "debugger/WindowLane.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QPlainTextEdit;
 class QPushButton;
 
 namespace voklink {
 
+class AnalyseWindowProxy;
 class MemoryAnalysis;
 
 // Created by each Analyse command, which attaches it to the memory analysis. Closing the
@@ -20,6 +24,10 @@ class Analyse final : public QWidget, public AnalyseWindow {
   public:
     explicit Analyse(MemoryAnalysis& analysis, QWidget* parent = nullptr);
     ~Analyse() override;
+
+    // From now on the buttons' commands queue to the board thread, where the memory analysis
+    // writes into proxy, which hands the texts to this window.
+    void QueueTo(BoardThread& board, std::shared_ptr<AnalyseWindowProxy> proxy);
 
     // AnalyseWindow: texts in Windows-1252 with CR LF, shown with Qt's line breaks.
     void SetOutputText(const std::string& text) override;
@@ -45,6 +53,7 @@ class Analyse final : public QWidget, public AnalyseWindow {
     void ConnectHandlers();
 
     MemoryAnalysis& analysis_;
+    WindowLane<MemoryAnalysis, AnalyseWindow, AnalyseWindowProxy> lane_{analysis_, *this};
 };
 
 } // namespace voklink

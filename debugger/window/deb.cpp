@@ -2,6 +2,7 @@
 #include "debugger/window/deb.h"
 
 #include "debugger/Debugger.h"
+#include "debugger/DebuggerWindowProxy.h"
 #include "platform/CoreText.h"
 
 #include <QAbstractItemView>
@@ -140,9 +141,22 @@ deb::~deb() {
     // A window that was polling hands the polling on to the window addressed after it, so a
     // running program stays in view.
     const bool polling = T1->isActive();
-    debugger_.DetachWindow(this);
-    if (polling && debugger_.Window() != nullptr)
-        debugger_.Window()->StartMonitor();
+    lane_.Close();
+    if (polling)
+        lane_.Do([](Debugger& debugger) {
+            if (debugger.Window() != nullptr)
+                debugger.Window()->StartMonitor();
+        });
+}
+
+void deb::QueueTo(BoardThread& board, std::shared_ptr<DebuggerWindowProxy> proxy) {
+    lane_.QueueTo(board, std::move(proxy));
+}
+
+void deb::StopPolling() {
+    StopMonitor();
+    if (lane_.Queued())
+        lane_.DoWithWindow([](Debugger&, RunWindow& drawn) { drawn.StopMonitor(); });
 }
 
 void deb::CreateControls() {
@@ -274,9 +288,10 @@ void deb::ArrangeControls() {
 }
 
 void deb::ConnectHandlers() {
-    connect(run, &QPushButton::clicked, this, [this] { debugger_.RunProgram(); });
+    connect(run, &QPushButton::clicked, this,
+            [this] { lane_.Do([](Debugger& debugger) { debugger.RunProgram(); }); });
     connect(step, &QPushButton::clicked, this,
-            [this] { DrawForUser([this] { debugger_.StepProgram(); }); });
+            [this] { DoForUser([](Debugger& debugger) { debugger.StepProgram(); }); });
     // An option reacts to being checked, by a click, the keyboard or an accessibility tool.
     const std::pair<QRadioButton*, RegisterView> views[] = {{b1_option, RegisterView::Byte0},
                                                             {b2_option, RegisterView::Byte10},
@@ -286,31 +301,35 @@ void deb::ConnectHandlers() {
     for (const auto& [option, view] : views)
         connect(option, &QRadioButton::toggled, this, [this, view = view](bool checked) {
             if (checked)
-                DrawForUser([this, view] { debugger_.ChooseRegisterView(view); });
+                DoForUser([view](Debugger& debugger) { debugger.ChooseRegisterView(view); });
         });
     const std::pair<QRadioButton*, OutputBase> bases[] = {
         {hex, OutputBase::Hexadecimal}, {dec, OutputBase::Decimal}, {bin, OutputBase::Binary}};
     for (const auto& [option, base] : bases)
         connect(option, &QRadioButton::toggled, this, [this, base = base](bool checked) {
             if (checked)
-                debugger_.ChooseNumberBase(base);
+                lane_.Do([base](Debugger& debugger) { debugger.ChooseNumberBase(base); });
         });
     connect(chg, &QComboBox::activated, this, &deb::ChooseRegisterFromList);
     connect(chg->lineEdit(), &QLineEdit::returnPressed, this, &deb::ChooseRegisterByTyping);
-    connect(T1, &QTimer::timeout, this, [this] { debugger_.MonitorTick(); });
+    connect(T1, &QTimer::timeout, this,
+            [this] { lane_.Tick([](Debugger& debugger) { debugger.MonitorTick(); }); });
     connect(redrawPause, &QTimer::timeout, this, &deb::EndRedrawPause);
     ConnectBreakpointHandlers();
 }
 
 void deb::ChooseRegisterFromList() {
-    debugger_.ChangeRegister(ToCore(chg->currentText()));
+    lane_.Do(
+        [text = ToCore(chg->currentText())](Debugger& debugger) { debugger.ChangeRegister(text); });
 }
 
 // Enter in chg's box: a name of the list has been taken as the list's choice; any other
 // text, empty or unknown, gets the debugger's answer.
 void deb::ChooseRegisterByTyping() {
     if (chg->findText(chg->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
-        debugger_.ChangeRegister(ToCore(chg->currentText()));
+        lane_.Do([text = ToCore(chg->currentText())](Debugger& debugger) {
+            debugger.ChangeRegister(text);
+        });
 }
 
 // What the user does is drawn at once: it ends the pause that runs and starts none, so the
@@ -321,6 +340,15 @@ void deb::DrawForUser(const std::function<void()>& command) {
     drawingForUser_ = true;
     command();
     drawingForUser_ = false;
+}
+
+void deb::DoForUser(std::function<void(Debugger&)> command) {
+    if (lane_.Queued()) {
+        // The window shows each state the board thread hands it as it comes.
+        lane_.Do(std::move(command));
+        return;
+    }
+    DrawForUser([this, &command] { command(debugger_); });
 }
 
 bool deb::DrawsNow() {
@@ -339,8 +367,10 @@ bool deb::DrawsNow() {
 void deb::EndRedrawPause() {
     if (!std::exchange(redrawPending_, false))
         return;
-    if (debugger_.Window() == this)
-        debugger_.RefreshDebugView();
+    lane_.DoWithWindow([](Debugger& debugger, RunWindow& drawn) {
+        if (debugger.Window() == &drawn)
+            debugger.RefreshDebugView();
+    });
 }
 
 void deb::FillRegisterChooser(const std::vector<std::string>& entries) {

@@ -3,10 +3,12 @@
 #pragma once
 
 #include "debugger/RunWindow.h"
+#include "debugger/WindowLane.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@ class QTimer;
 namespace voklink {
 
 class Debugger;
+class DebuggerWindowProxy;
 
 // Created by each Run command, which attaches it to the debugger. Closing the window deletes
 // it (so whoever keeps it holds a QPointer); its destruction detaches it and ends its timer.
@@ -31,6 +34,13 @@ class deb final : public QWidget, public RunWindow {
   public:
     explicit deb(Debugger& debugger, QWidget* parent = nullptr);
     ~deb() override;
+
+    // From now on the window's commands and its timer's ticks queue to the board thread, where
+    // the debugger draws into proxy, which hands the texts to this window.
+    void QueueTo(BoardThread& board, std::shared_ptr<DebuggerWindowProxy> proxy);
+    // Stops asking the board, for a newer window that takes over: T1 stops now, and the
+    // debugger learns of it before it runs anything queued later.
+    void StopPolling();
 
     // The list of chg, as the Run command fills it; the text in its box stays as it is.
     void FillRegisterChooser(const std::vector<std::string>& entries) override;
@@ -98,14 +108,19 @@ class deb final : public QWidget, public RunWindow {
     void ChooseRegisterByTyping();
     void EndRedrawPause();
     void DrawForUser(const std::function<void()>& command);
+    // A command of the user's, drawn at once, run where the window's commands run.
+    void DoForUser(std::function<void(Debugger&)> command);
     void FollowRegisterFont();
     // debBreakpoints.cpp: the stop button, the breakpoint keys, dt's double-click and menu.
     void CreateBreakpointControls();
     void ConnectBreakpointHandlers();
     void ShowListingMenu(const QPoint& position);
     int CaretRow() const;
+    void ToggleBreakpoint(int row);
+    void RunToRow(int row);
 
     Debugger& debugger_;
+    WindowLane<Debugger, RunWindow, DebuggerWindowProxy> lane_{debugger_, *this};
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.
     std::string listingText_;
     // What regs and stk show, so that an unchanged text is not laid out again.

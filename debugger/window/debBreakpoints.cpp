@@ -41,13 +41,21 @@ void deb::CreateBreakpointControls() {
 }
 
 void deb::ConnectBreakpointHandlers() {
-    connect(stop, &QPushButton::clicked, this, [this] { debugger_.HaltProgram(); });
-    connect(toggleBreakpoint, &QAction::triggered, this,
-            [this] { debugger_.ToggleBreakpointAtRow(CaretRow()); });
-    connect(runToLine, &QAction::triggered, this, [this] { debugger_.RunToRow(CaretRow()); });
+    connect(stop, &QPushButton::clicked, this,
+            [this] { lane_.Do([](Debugger& debugger) { debugger.HaltProgram(); }); });
+    connect(toggleBreakpoint, &QAction::triggered, this, [this] { ToggleBreakpoint(CaretRow()); });
+    connect(runToLine, &QAction::triggered, this, [this] { RunToRow(CaretRow()); });
     dt->viewport()->installEventFilter(this);
     dt->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(dt, &QPlainTextEdit::customContextMenuRequested, this, &deb::ShowListingMenu);
+}
+
+void deb::ToggleBreakpoint(int row) {
+    lane_.Do([row](Debugger& debugger) { debugger.ToggleBreakpointAtRow(row); });
+}
+
+void deb::RunToRow(int row) {
+    lane_.Do([row](Debugger& debugger) { debugger.RunToRow(row); });
 }
 
 int deb::CaretRow() const {
@@ -58,8 +66,7 @@ int deb::CaretRow() const {
 bool deb::eventFilter(QObject* watched, QEvent* event) {
     if (watched == dt->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const auto* click = static_cast<QMouseEvent*>(event);
-        debugger_.ToggleBreakpointAtRow(
-            dt->cursorForPosition(click->position().toPoint()).blockNumber());
+        ToggleBreakpoint(dt->cursorForPosition(click->position().toPoint()).blockNumber());
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -77,9 +84,8 @@ void deb::ShowListingMenu(const QPoint& position) {
     menu->insertAction(first, runTo);
     menu->insertAction(first, toggle);
     menu->insertSeparator(first);
-    connect(runTo, &QAction::triggered, this, [this, row] { debugger_.RunToRow(row); });
-    connect(toggle, &QAction::triggered, this,
-            [this, row] { debugger_.ToggleBreakpointAtRow(row); });
+    connect(runTo, &QAction::triggered, this, [this, row] { RunToRow(row); });
+    connect(toggle, &QAction::triggered, this, [this, row] { ToggleBreakpoint(row); });
     menu->exec(dt->viewport()->mapToGlobal(position));
 }
 

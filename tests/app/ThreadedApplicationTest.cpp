@@ -1,0 +1,234 @@
+// The application with the link and the sequences on a board thread of their own, as the
+// program runs them: the editor takes input while the board thread waits, the debugger window
+// follows the program, and closing a window or the editor mid-sequence ends cleanly.
+#include "analysis/window/Analyse.h"
+#include "app/Application.h"
+#include "board/SimulatedBoard.h"
+#include "board/SimulatedBoardBackend.h"
+#include "debugger/window/deb.h"
+#include "editor/SourceEdit.h"
+#include "link/LinkWatch.h"
+#include "link/Protocol.h"
+#include "link/TargetLink.h"
+#include "support/CommandRecorder.h"
+#include "support/Gate.h"
+#include "support/HoldingBackend.h"
+#include "support/RecordingClock.h"
+#include "support/RecordingDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+namespace voklink::testing {
+namespace {
+
+const char* const kCounter = "DEFINE counter B5\r\n"
+                             "DEFINE total W8\r\n"
+                             "start: clr counter\r\n"
+                             "mov total, 0\r\n"
+                             "next: inc counter\r\n"
+                             "debug counter\r\n"
+                             "add total, 100\r\n"
+                             "cmp counter, 3\r\n"
+                             "jnz next\r\n"
+                             "debug total\r\n"
+                             "break\r\n"
+                             "jmp start\r\n"
+                             "END\r\n";
+
+class ThreadedApplicationTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(settingsDir.isValid() && workDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+        watch.TimeOfDay = [] { return std::string("14:03:27"); };
+        application = std::make_unique<Application>(link, holding, dialogs, clock, workDir.path(),
+                                                    &watch, JobPlace::OwnThread);
+        Editor().Load();
+        Editor().src_code->setPlainText(QString::fromLatin1(kCounter).replace("\r\n", "\n"));
+    }
+    void TearDown() override { application.reset(); }
+
+    frmvok& Editor() { return application->Editor(); }
+    deb* ClickRun() {
+        Editor().Toolbar1->findChild<QAction*>("Toolbar1_Run")->trigger();
+        const QList<deb*> windows =
+            Editor().findChildren<deb*>(QString(), Qt::FindDirectChildrenOnly);
+        return windows.isEmpty() ? nullptr : windows.back();
+    }
+    // Lets the board thread finish what it was given, the windows taking what it sends.
+    void WaitForBoard() {
+        while (application->Board().Pending() > 0)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+    }
+    // The board thread is held in the exchange the test chose; the editor answers meanwhile
+    // what the sequence asks of it (the Run's check of its text).
+    void WaitForHold() {
+        ASSERT_TRUE(RunEventsUntil([this] { return gate.Arrived(); }));
+    }
+    // Runs the event loop until done() holds; a cap on the rounds, not on the time.
+    template <typename Done> bool RunEventsUntil(Done done) {
+        for (int round = 0; round < 100000 && !done(); ++round)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return done();
+    }
+
+    QTemporaryDir settingsDir;
+    QTemporaryDir workDir;
+    SimulatedBoard board;
+    SimulatedBoardBackend boardBackend{board};
+    CommandRecorder recorder{boardBackend};
+    Gate gate;
+    HoldingBackend holding{recorder, 0, gate};
+    LinkWatch watch{holding};
+    TargetLink link{watch};
+    RecordingDialogs dialogs;
+    RecordingClock clock;
+    std::unique_ptr<Application> application;
+};
+
+TEST_F(ThreadedApplicationTest, RunOpensTheWindowAndTheProgramsOutputFollowsIt) {
+    deb* window = ClickRun();
+    ASSERT_NE(window, nullptr);
+    WaitForBoard();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->chg->count(), 65);
+    const auto* status = window->findChild<QLabel*>("linkStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "Board connected");
+
+    window->run->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return window->echo->toPlainText().startsWith("Break"); }));
+    window->T1->stop();
+    WaitForBoard();
+    EXPECT_EQ(window->echo->toPlainText(), "Break\ntotal: 012C\ncounter: 03\ncounter: 02\n"
+                                           "counter: 01\n");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// A second Run takes the polling over from the first window; closing the second hands it back,
+// so the running program stays in view.
+TEST_F(ThreadedApplicationTest, ASecondRunTakesThePollingOverAndClosingItHandsItBack) {
+    QPointer<deb> first = ClickRun();
+    WaitForBoard();
+    first->run->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return first->T1->isActive(); }));
+
+    QPointer<deb> second = ClickRun();
+    ASSERT_NE(second, first);
+    WaitForBoard();
+    EXPECT_FALSE(first->T1->isActive());
+    second->run->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return second->T1->isActive(); }));
+    EXPECT_FALSE(first->T1->isActive());
+
+    second->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(second.isNull());
+    EXPECT_TRUE(RunEventsUntil([&] { return first->T1->isActive(); }));
+    first->T1->stop();
+    WaitForBoard();
+}
+
+// F9 and the listing's double-click reach the debugger on the board thread; the marks come
+// back to the window.
+TEST_F(ThreadedApplicationTest, BreakpointsSetInTheWindowAreMarkedFromTheBoardThread) {
+    deb* window = ClickRun();
+    WaitForBoard();
+    window->dt->setTextCursor(QTextCursor(window->dt->document()->findBlockByNumber(4)));
+    QTest::keyClick(window->dt, Qt::Key_F9);
+    WaitForBoard();
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{4});
+    QTest::keyClick(window->dt, Qt::Key_F9);
+    WaitForBoard();
+    EXPECT_TRUE(window->MarkedListingRows().empty());
+}
+
+// The board is unplugged after a Run: the next commands read nothing, and the status line under
+// the window says since when the board is gone.
+TEST_F(ThreadedApplicationTest, TheStatusLineSaysWhenTheBoardWasLost) {
+    deb* window = ClickRun();
+    WaitForBoard();
+    const auto* status = window->findChild<QLabel*>("linkStatus");
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->text(), "Board connected");
+    board.Unplug();
+    window->run->click();
+    WaitForBoard();
+    window->step->click();
+    WaitForBoard();
+    window->T1->stop();
+    WaitForBoard();
+    EXPECT_EQ(status->text(), "Board lost at 14:03:27");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The board thread is held in the reset's first command: the editor takes a key all the same.
+TEST_F(ThreadedApplicationTest, TheEditorTakesKeysWhileTheBoardThreadWaits) {
+    holding.HoldAt(1);
+    ClickRun();
+    WaitForHold();
+    Editor().src_code->moveCursor(QTextCursor::End);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QCoreApplication::sendEvent(Editor().src_code, &key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Editor().src_code->toPlainText().endsWith("x"));
+    EXPECT_EQ(application->Board().Pending(), 1);
+    gate.Open();
+    WaitForBoard();
+}
+
+// The debugger window is closed while its Run waits for the board: the Run goes on to its
+// end, and no window opens for it.
+TEST_F(ThreadedApplicationTest, AWindowClosedWhileItsRunWaitsStaysClosed) {
+    holding.HoldAt(1);
+    QPointer<deb> window = ClickRun();
+    WaitForHold();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    gate.Open();
+    WaitForBoard();
+    EXPECT_TRUE(Editor().findChildren<deb*>(QString(), Qt::FindDirectChildrenOnly).isEmpty());
+    // The start preparation's writes went out: the road ran to its end.
+    EXPECT_EQ(recorder.WithCode(CmdWriteRam).size(), 4u);
+}
+
+// The editor closes while a download runs: the download ends at once against nothing, its
+// failure is not shown, and the application ends.
+TEST_F(ThreadedApplicationTest, TheEditorClosedDuringADownloadEndsTheApplicationCleanly) {
+    holding.HoldAt(4); // step, reset, the quick block at 0, and held in the one at 4
+    ClickRun();
+    WaitForHold();
+    // The held write goes on only once the way to the board is closed.
+    std::thread opener([this] {
+        while (!watch.Closed())
+            std::this_thread::yield();
+        gate.Open();
+    });
+    application.reset();
+    opener.join();
+    EXPECT_EQ(recorder.Codes(),
+              (std::vector<std::uint8_t>{CmdStep, CmdReset, CmdWriteRomQuick, CmdWriteRomQuick}));
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+} // namespace
+} // namespace voklink::testing
