@@ -3,7 +3,8 @@
 // time (a read that gets nothing waits its whole time-out). Three loads: a debugger window
 // running blink.vok, Run commands one after another (reset and download), and the memory
 // window's ReadROM one page after another. Reported: median, 99th percentile and worst delay.
-// The application still runs every exchange on the user-interface thread (docs/threads.md).
+// The application runs as the program does: the link and the sequences on the board thread
+// (docs/threads.md).
 #include "SilentDialogs.h"
 #include "analysis/window/Analyse.h"
 #include "app/Application.h"
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -31,6 +33,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -84,15 +87,22 @@ struct AppRig {
         target.Simulator().WaitOutTimeouts();
         (void)state;
         app = std::make_unique<Application>(target.Link(), target.Backend(), dialogs, clock,
-                                            settings.path());
+                                            settings.path(), &target.Watch(), JobPlace::OwnThread);
+        target.OnLinkThread = [this](std::function<void()> change) {
+            app->Board().Post(std::move(change));
+        };
         app->Editor().show();
         app->Editor().src_code->setPlainText(QString::fromStdString(ExampleText("blink.vok")));
         QCoreApplication::processEvents();
     }
     // Until the board has done what was asked of it, the windows drawn meanwhile.
-    void WaitForBoard() { QCoreApplication::processEvents(); }
+    void WaitForBoard() {
+        while (BoardBusy())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents();
+    }
     // Whether the board still works on an earlier command.
-    bool BoardBusy() const { return false; }
+    bool BoardBusy() { return app->Board().Pending() > 0; }
 };
 
 // Posts a TimedKey to the editor every kPostInterval from a thread of its own, runs load on the
@@ -151,6 +161,38 @@ void BM_InputDelayWhileProgramRuns(benchmark::State& state) {
         window->close();
 }
 
+// What the whole process (both threads, painting included) spends while a shown debugger
+// window follows blink.vok and nothing else happens: the share of one core.
+void BM_ProcessCpuWhileBlinkRuns(benchmark::State& state) {
+    AppRig rig(state);
+    QPointer<deb> window = rig.app->Run();
+    rig.WaitForBoard();
+    if (!window || !window->isVisible()) {
+        state.SkipWithError("the Run command did not open the debugger window");
+        return;
+    }
+    window->run->click();
+    const auto processCpu = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    };
+    for (auto _ : state) {
+        const double cpuBefore = processCpu();
+        const auto wallBefore = Clock::now();
+        QEventLoop loop;
+        QTimer::singleShot(kMeasured, &loop, &QEventLoop::quit);
+        loop.exec();
+        const double wall = std::chrono::duration<double>(Clock::now() - wallBefore).count();
+        state.counters["core_percent"] = 100.0 * (processCpu() - cpuBefore) / wall;
+    }
+    state.counters["echo_lines"] = window ? window->echo->blockCount() : 0;
+    if (window)
+        window->close();
+    rig.WaitForBoard();
+}
+
 void BM_InputDelayDuringDownloads(benchmark::State& state) {
     AppRig rig(state);
     QPointer<deb> window;
@@ -187,6 +229,7 @@ void BM_InputDelayDuringRomReads(benchmark::State& state) {
 }
 
 BENCHMARK(BM_InputDelayWhileProgramRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProcessCpuWhileBlinkRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InputDelayDuringDownloads)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InputDelayDuringRomReads)->Iterations(1)->Unit(benchmark::kMillisecond);
 
