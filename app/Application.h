@@ -3,8 +3,8 @@
 #pragma once
 
 #include "analysis/AnalyseRoad.h"
-#include "app/ThreadedBoard.h"
 #include "analysis/MemoryAnalysis.h"
+#include "app/ThreadedBoard.h"
 #include "assembler/Assembler.h"
 #include "debugger/Debugger.h"
 #include "debugger/RunRoad.h"

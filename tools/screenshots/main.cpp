@@ -127,11 +127,18 @@ int main(int argc, char** argv) {
         return Fail("cannot make a temporary directory");
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, home.path());
 
+    // The application as the program runs it: the board on a thread of its own, keeping a
+    // real board's time.
     voklink::TargetConnection target(voklink::TargetKind::SimulatedBoard);
+    target.Simulator().WaitOutTimeouts();
     AnsweringDialogs dialogs;
     voklink::SystemClock clock;
     voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock,
-                                            home.path());
+                                            home.path(), &target.Watch(),
+                                            voklink::JobPlace::OwnThread);
+    target.OnLinkThread = [&voklinkApplication](std::function<void()> change) {
+        voklinkApplication.Board().Post(std::move(change));
+    };
     voklink::frmvok& editor = voklinkApplication.Editor();
     editor.Load();
     editor.ReadSourceFile(source);
@@ -143,7 +150,7 @@ int main(int argc, char** argv) {
 
     Press(editor, "Run");
     voklink::deb* debugger = Newest<voklink::deb>(editor);
-    if (debugger == nullptr || !debugger->isVisible())
+    if (debugger == nullptr || !WaitFor([&] { return debugger->isVisible(); }))
         return Fail("Run opened no debugger window");
     for (int step = 0; step < kSteps; ++step) {
         const QString before = debugger->regs->toPlainText();
@@ -157,7 +164,10 @@ int main(int argc, char** argv) {
         if (!block.isValid())
             return Fail("the listing does not show a line to stop at");
         debugger->dt->setTextCursor(QTextCursor(block));
+        const std::size_t marked = debugger->MarkedListingRows().size();
         debugger->toggleBreakpoint->trigger();
+        if (!WaitFor([&] { return debugger->MarkedListingRows().size() > marked; }))
+            return Fail("a breakpoint was not marked");
     }
     debugger->run->click();
     if (!WaitFor([&] { return debugger->echo->toPlainText().startsWith("Break"); }))
@@ -168,9 +178,11 @@ int main(int argc, char** argv) {
 
     Press(editor, "Analyse");
     voklink::Analyse* memory = Newest<voklink::Analyse>(editor);
-    if (memory == nullptr || !memory->isVisible())
+    if (memory == nullptr || !WaitFor([&] { return memory->isVisible(); }))
         return Fail("Analyse opened no memory window");
     memory->disass->click();
+    if (!WaitFor([&] { return voklinkApplication.Board().Pending() == 0; }))
+        return Fail("the disassembly did not end");
     Settle();
     if (!Save(*memory, pictures, "memory.png"))
         return 1;
