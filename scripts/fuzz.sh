@@ -13,10 +13,8 @@ targets=("$@")
                                      fuzz_disassembler fuzz_file_reader fuzz_text)
 
 VOKLINK_FUZZ=1 scripts/install-deps.sh
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVOKLINK_FUZZ=ON -DVOKLINK_BUILD_GUI=OFF -DVOKLINK_BUILD_TESTS=OFF \
-    -DVOKLINK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz --parallel "$(nproc)" --target "${targets[@]}"
 
 mkdir -p build-fuzz/findings
 failed=()

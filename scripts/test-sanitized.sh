@@ -3,9 +3,8 @@
 # build-asan/ and runs it; a memory fault or undefined behaviour fails the test that met it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-    -DVOKLINK_SANITIZE=ON -DVOKLINK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan --parallel "$(nproc)"
+cmake --preset sanitized >/dev/null
+cmake --build --preset sanitized --parallel "$(nproc)"
 # Leaks are looked for too, except in the libraries below us (Qt, fontconfig and friends keep
 # allocations for the life of the process); see scripts/lsan-suppressions.txt.
 export ASAN_OPTIONS="abort_on_error=0:detect_stack_use_after_return=1:strict_string_checks=1"

@@ -5,9 +5,8 @@
 # work from one thread to another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DVOKLINK_TSAN=ON -DVOKLINK_BUILD_BENCH=OFF >/dev/null
-cmake --build build-tsan --parallel "$(nproc)" --target debugger_tests board_thread_tests
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan --parallel "$(nproc)" --target debugger_tests board_thread_tests
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # Run where ctest runs them: in their source folder.
 cd tests/debugger

@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 out=${1:-docs/screenshots}
 
 [ -f build/build.ninja ] ||
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --preset release >/dev/null
 cmake --build build --target voklink-screenshots
 mkdir -p "$out"
 if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
