@@ -115,10 +115,9 @@ std::string Assembler::UpperCase(std::string_view text) {
     std::string upper(text);
     for (char& c : upper) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 'a' && byte <= 'z')
+        // a..z, and à..þ except ÷
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
             c = static_cast<char>(byte - 0x20);
-        else if ((byte >= 0xE0 && byte <= 0xFE && byte != 0xF7))
-            c = static_cast<char>(byte - 0x20); // à..þ except ÷
         else if (byte == 0x9A || byte == 0x9C || byte == 0x9E)
             c = static_cast<char>(byte - 0x10); // š œ ž
         else if (byte == 0xFF)

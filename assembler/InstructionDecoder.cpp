@@ -208,7 +208,8 @@ DecodedInstruction InstructionDecoder::Decode(std::span<const std::uint8_t, 4> b
     case EncodingFamily::RelativeJump: {
         entry = Find(EncodingFamily::RelativeJump, (b0 & 0xC8) << 4);
         decoded.first = static_cast<int>((b0 & 7) | (b0 & 0x30) >> 1);
-        const int displacement = static_cast<std::int8_t>(b1);
+        // The second byte is a signed displacement, -128..127.
+        const int displacement = static_cast<int>(b1) - (b1 >= 0x80 ? 0x100 : 0);
         decoded.value = static_cast<std::uint16_t>((address + 2 + displacement) & 0x07FF);
         break;
     }

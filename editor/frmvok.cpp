@@ -28,6 +28,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace voklink {
 namespace {
 
@@ -335,10 +337,11 @@ void frmvok::FitStatusBar() {
 
 void frmvok::CloseOtherWindows() {
     const auto windows = otherWindows_;
-    for (auto window = windows.rbegin(); window != windows.rend(); ++window) {
-        if (!window->isNull())
-            (*window)->close();
-    }
+    // The newest first.
+    std::for_each(windows.rbegin(), windows.rend(), [](const QPointer<QWidget>& window) {
+        if (!window.isNull())
+            window->close();
+    });
     std::erase_if(otherWindows_, [](const QPointer<QWidget>& window) {
         return window.isNull() || !window->isVisible();
     });

@@ -8,7 +8,7 @@
 namespace voklink {
 namespace {
 
-std::string ReasonOr(std::string reason) {
+std::string ReasonOr(const std::string& reason) {
     return reason.empty() ? "no reason given" : reason;
 }
 

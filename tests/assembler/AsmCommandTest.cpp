@@ -36,7 +36,7 @@ class AsmCommand : public ::testing::Test {
         text << file.rdbuf();
         return text.str();
     }
-    int Run(std::vector<std::string> args) {
+    int Run(const std::vector<std::string>& args) {
         output.str({});
         errors.str({});
         return RunAsmCommand(args, output, errors);

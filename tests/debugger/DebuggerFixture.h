@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -62,8 +63,8 @@ class TextWindow : public RunWindow {
     // The echo box's text: newest line first, each ending with CR LF.
     std::string EchoText() const {
         std::string text;
-        for (auto line = echoLines.rbegin(); line != echoLines.rend(); ++line)
-            text += *line + "\r\n";
+        std::for_each(echoLines.rbegin(), echoLines.rend(),
+                      [&text](const std::string& line) { text += line + "\r\n"; });
         return text;
     }
     std::string SelectedListing() const {

@@ -34,7 +34,7 @@ class EditorFixture : public ::testing::Test {
 
     // A file in the temporary directory holding these bytes; returns its full path.
     QString WriteFile(const QString& name, const QByteArray& bytes) {
-        const QString path = workDir.filePath(name);
+        QString path = workDir.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
