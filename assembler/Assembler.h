@@ -161,9 +161,10 @@ class Assembler {
     std::shared_ptr<const AssemblyResult> Snapshot(AssemblyStatus status) const;
 
     Dialogs& dialogs_;
-    std::string lastMessage_;           // the last message the assembly showed
-    std::int32_t currentLineStart_ = 0; // start of the line being read, also past line 700
-    bool inPass_ = false;               // a pass is reading the source
+    std::optional<std::string> firstMessage_; // the first message the assembly showed
+    std::string lastMessage_;                 // the last message the assembly showed
+    std::int32_t currentLineStart_ = 0;       // start of the line being read, also past line 700
+    bool inPass_ = false;                     // a pass is reading the source
 
     // Marks the time a pass runs, so that an abandonment knows there is a line to select.
     class PassScope {
