@@ -61,7 +61,7 @@ class Assembler {
     // The mnemonic of an opcode in the loaded table; "" for none.
     std::string MnemonicForOpcode(std::int32_t value);
 
-    // --- The debugger's register change (Operands.cpp) -------------------------------------
+    // --- The debugger's register change (AssemblerState.cpp, Operands.cpp) ---------------
     // The register, pin and constant names of a result, for the classifiers below.
     void LoadSymbols(const AssemblyResult& result);
     // Each returns true and leaves the value for ClassifiedValue. Digits beyond 32 bits and a
