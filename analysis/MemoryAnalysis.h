@@ -20,7 +20,7 @@ class TargetLink;
 
 // How to call it (the Analyse command, voklink-sim):
 //
-//     assembler.InitAssemblerTables();     // the disassembler reads the instruction table
+//     assembler.LoadInstructionTable();    // the disassembler reads the instruction table
 //     analysis.AttachWindow(&window);      // the window opened last gets all output
 //     debugger.ResetTarget(Debugger::ResetProgress::Silent); // result ignored
 //     analysis.DisassClick();              // ... or any other button's handler

@@ -1,5 +1,5 @@
-// Assembler: turns a source text into the target's code image in three passes and keeps the
-// tables that the debugger and the disassembler read afterwards.
+// Assembler: turns a source text into the target's code image in three passes; each assembly
+// is a value, an AssemblyResult that no later assembly changes.
 #pragma once
 
 #include "assembler/AssemblyAbandoned.h"
@@ -19,8 +19,9 @@ namespace voklink {
 
 class Dialogs;
 
-// How to call it (the editor's Run command, voklink-asm, voklink-sim):
+// How to call it (the editor's Run command and its side assembly, voklink-asm, voklink-sim):
 //
+//     Assembler assembler(dialogs);
 //     std::shared_ptr<const AssemblyResult> result = assembler.Assemble(text);
 //     if (!result->Assembled() && result->FailingSelection) select it in the editor
 //
@@ -28,7 +29,7 @@ class Dialogs;
 // Dialogs before Assemble returns; an input beyond the assembler's limits (a 701st line,
 // code past the image, a number beyond 32 bits, ...) ends the assembly as Abandoned. The
 // result is a value: the next assembly, or Analyse loading the instruction table, leaves it
-// as it is. The tables below are the passes' working state; read the result instead.
+// as it is. The passes' working tables are the assembler's own.
 //
 // The debugger's register change uses ByteOperand, WordOperand and ParseNumber over the names
 // of the program on the board (LoadSymbols): they throw AssemblyAbandoned (after their
@@ -48,11 +49,35 @@ class Assembler {
     // --- The one way to assemble (Driver.cpp) ---------------------------------------------
     std::shared_ptr<const AssemblyResult> Assemble(std::string sourceText);
 
-    // The instruction table alone, for the disassembler's lookups; the tables stay as they are.
+    // The number of the line the running assembly reads, for whoever shows its messages.
+    std::int16_t CurrentLine() const { return LineNo; }
+
+    // Receives every trace line; empty by default, so the trace shows nothing.
+    std::function<void(const std::string&)> TraceSink;
+
+    // --- The disassembler's lookups (AssemblerState.cpp) -----------------------------------
+    // The instruction table alone; the other tables stay as they are.
     void LoadInstructionTable();
-    // The register, pin and constant names of a result, for the classifiers the debugger's
-    // register change calls.
+    // The mnemonic of an opcode in the loaded table; "" for none.
+    std::string MnemonicForOpcode(std::int32_t value);
+
+    // --- The debugger's register change (AssemblerState.cpp, Operands.cpp) ---------------
+    // The register, pin and constant names of a result, for the classifiers below.
     void LoadSymbols(const AssemblyResult& result);
+    // Each returns true and leaves the value for ClassifiedValue. Digits beyond 32 bits and a
+    // register prefix without digits throw AssemblyAbandoned after a message.
+    bool ParseNumber(std::string_view text);
+    bool ByteOperand(std::string_view text);
+    bool WordOperand(std::string_view text);
+    // The value the last classification found.
+    std::int32_t ClassifiedValue() const { return OperandValue; }
+
+    // Upper case as the source's character set has it (Windows-1252).
+    static std::string UpperCase(std::string_view text);
+
+  private:
+    // The assembler's own tests reach the passes and their tables through it (tests/support).
+    friend class AssemblerProbe;
 
     // --- Tables -------------------------------------------------------------------------
     std::array<std::uint8_t, kImageCells> CodeImage{};
@@ -81,9 +106,6 @@ class Assembler {
     // Set by AssembleSource when it fails or is abandoned; empty after success.
     std::optional<LineSelection> FailingSelection;
 
-    // Receives every trace line; empty by default, so the trace shows nothing.
-    std::function<void(const std::string&)> TraceSink;
-
     // --- Tables and state (AssemblerState.cpp) ------------------------------------------
     void InitAssemblerTables();
     void EmitByte(std::int32_t value);
@@ -91,7 +113,6 @@ class Assembler {
 
     // --- Instruction set (AssemblerState.cpp) -------------------------------------------
     bool FindMnemonic(std::string_view upperText);
-    std::string MnemonicForOpcode(std::int32_t value);
     std::string OpcodeText(std::int32_t value) const;
 
     // --- Scanner (Scanner.cpp) ----------------------------------------------------------
@@ -104,15 +125,12 @@ class Assembler {
     // --- Numbers and operands (Operands.cpp) --------------------------------------------
     // Each returns true and leaves the value in OperandValue. Digits beyond 32 bits and a
     // register or pin prefix without digits throw AssemblyAbandoned after a message.
-    bool ParseNumber(std::string_view text);
     bool ParseDecimal(std::string_view text);
     bool ParseHex(std::string_view text);
     bool ParseBinary(std::string_view text);
     bool ParseByteRegister(std::string_view text);
     bool ParseWordRegister(std::string_view text);
     bool ParsePin(std::string_view text);
-    bool ByteOperand(std::string_view text);
-    bool WordOperand(std::string_view text);
     bool PinOperand(std::string_view text);
     bool ConstantOperand(std::string_view text);
     bool FindLabel(std::string_view text);
@@ -132,10 +150,6 @@ class Assembler {
     LineSelection ReportFailingLine();
     void ListSymbols();
 
-    // Upper case as the source's character set has it (Windows-1252).
-    static std::string UpperCase(std::string_view text);
-
-  private:
     enum class NumberKind { NotANumber, Valid, TooLarge };
 
     void ShowMessage(const std::string& text);
@@ -161,9 +175,10 @@ class Assembler {
     std::shared_ptr<const AssemblyResult> Snapshot(AssemblyStatus status) const;
 
     Dialogs& dialogs_;
-    std::string lastMessage_;           // the last message the assembly showed
-    std::int32_t currentLineStart_ = 0; // start of the line being read, also past line 700
-    bool inPass_ = false;               // a pass is reading the source
+    std::optional<std::string> firstMessage_; // the first message the assembly showed
+    std::string lastMessage_;                 // the last message the assembly showed
+    std::int32_t currentLineStart_ = 0;       // start of the line being read, also past line 700
+    bool inPass_ = false;                     // a pass is reading the source
 
     // Marks the time a pass runs, so that an abandonment knows there is a line to select.
     class PassScope {

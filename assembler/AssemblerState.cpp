@@ -92,6 +92,8 @@ std::string Assembler::MnemonicForOpcode(std::int32_t value) {
 }
 
 void Assembler::ShowMessage(const std::string& text) {
+    if (!firstMessage_)
+        firstMessage_ = text;
     lastMessage_ = text;
     // Messages repeat source text, which is Windows-1252; the boxes take UTF-8.
     dialogs_.ShowMessage(Windows1252ToUtf8(text));

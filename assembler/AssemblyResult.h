@@ -64,8 +64,12 @@ struct AssemblyResult {
     std::array<SymbolEntry, kSymbolSlots> Labels;
 
     // A failed or abandoned assembly: the failing line (the line and its CR; the start may lie
-    // at the very end of the text) and the last message shown ("" when it failed silently).
+    // at the very end of the text), the number of the line the stopping pass was reading (701
+    // for a line past the limit), and the first and the last message shown (Windows-1252, ""
+    // when it failed silently): the first says what went wrong, the last what came of it.
     std::optional<LineSelection> FailingSelection;
+    int FailingLine = 0;
+    std::string FirstMessage;
     std::string FailureMessage;
 
     bool Assembled() const { return Status == AssemblyStatus::Assembled; }

@@ -10,6 +10,7 @@ namespace voklink {
 std::shared_ptr<const AssemblyResult> Assembler::Assemble(std::string sourceText) {
     SourceText = std::move(sourceText);
     InitAssemblerTables();
+    firstMessage_.reset();
     lastMessage_.clear();
     AssemblyStatus status = AssemblyStatus::Failed;
     try {
@@ -39,6 +40,8 @@ std::shared_ptr<const AssemblyResult> Assembler::Snapshot(AssemblyStatus status)
     result->Labels = Labels;
     if (status != AssemblyStatus::Assembled) {
         result->FailingSelection = FailingSelection;
+        result->FailingLine = LineNo;
+        result->FirstMessage = firstMessage_.value_or("");
         result->FailureMessage = lastMessage_;
     }
     return result;

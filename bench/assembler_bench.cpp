@@ -1,10 +1,12 @@
 // Assembler benchmark: the largest program the limits allow, 700 lines and close to 2048
-// bytes, assembled from scratch (tables cleared, three passes) in each iteration.
+// bytes, assembled from scratch (tables cleared, three passes, the result kept) in each
+// iteration.
 #include "assembler/Assembler.h"
 #include "platform/Dialogs.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,25 +84,27 @@ std::string LargestProgram() {
 void BM_AssembleLargestProgram(benchmark::State& state) {
     SilentDialogs dialogs;
     voklink::Assembler assembler(dialogs);
-    assembler.SourceText = LargestProgram();
+    const std::string text = LargestProgram();
+    std::shared_ptr<const voklink::AssemblyResult> result;
     for (auto _ : state) {
-        assembler.InitAssemblerTables();
-        const bool assembled = assembler.AssembleSource();
-        benchmark::DoNotOptimize(assembled);
-        if (!assembled || dialogs.shown != 0) {
+        result = assembler.Assemble(text);
+        benchmark::DoNotOptimize(result.get());
+        if (!result->Assembled() || dialogs.shown != 0) {
             state.SkipWithError("the generated program did not assemble");
             break;
         }
     }
-    state.counters["lines"] = assembler.LineCount;
-    state.counters["bytes"] = assembler.LocationCounter;
+    if (result) {
+        state.counters["lines"] = result->LineCount;
+        state.counters["bytes"] = result->LocationCounter;
+    }
 }
 BENCHMARK(BM_AssembleLargestProgram)->Unit(benchmark::kMicrosecond);
 
 void BM_MnemonicForOpcode(benchmark::State& state) {
     SilentDialogs dialogs;
     voklink::Assembler assembler(dialogs);
-    assembler.InitAssemblerTables();
+    assembler.LoadInstructionTable();
     for (auto _ : state)
         benchmark::DoNotOptimize(assembler.MnemonicForOpcode(0x1074)); // the last slot, charg
 }

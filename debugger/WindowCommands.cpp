@@ -100,7 +100,7 @@ void Debugger::ChangeRegister(const std::string& text) {
         } catch (const AssemblyAbandoned&) {
             isWord = false;
         }
-        number = assembler_.OperandValue;
+        number = assembler_.ClassifiedValue();
     }
     const bool isProgramCounter = !isWord && text == "PC";
     isWord = isWord || isProgramCounter;
@@ -115,7 +115,7 @@ void Debugger::ChangeRegister(const std::string& text) {
             ShowMessage("Variable not exists");
             return;
         }
-        number = assembler_.OperandValue;
+        number = assembler_.ClassifiedValue();
     }
 
     // The answer comes back as the user typed it (UTF-8); it is read as a number in the
@@ -131,7 +131,7 @@ void Debugger::ChangeRegister(const std::string& text) {
     } catch (const AssemblyAbandoned&) {
         return; // digits beyond 32 bits: its message has been shown, nothing is sent
     }
-    const std::int32_t value = assembler_.OperandValue;
+    const std::int32_t value = assembler_.ClassifiedValue();
     // A byte register holds one byte: a larger value is refused rather than cut.
     if (!valid || (!isWord && value > 0xFF)) {
         dialogs_.ShowMessage(typed + " not valid", kApplicationTitle, MessageButtons::Ok, false);

@@ -4,23 +4,20 @@
 #include "assembler/Assembler.h"
 #include "link/HexText.h"
 #include "platform/Dialogs.h"
+#include "platform/Windows1252.h"
 
 #include <algorithm>
 
 namespace voklink {
 
-// Takes note of the first message instead of showing it: the user is typing, and a box would
-// take the keyboard away.
-class NoteTakingDialogs final : public Dialogs {
-  public:
-    std::string firstMessage;
-    bool anyMessage = false;
+namespace {
 
-    MessageAnswer ShowMessage(const std::string& text, const std::string&, MessageButtons,
+// Shows no box: the user is typing, and a box would take the keyboard away. The outcome tells
+// the assembly's first message instead.
+class UnshownDialogs final : public Dialogs {
+  public:
+    MessageAnswer ShowMessage(const std::string&, const std::string&, MessageButtons,
                               bool) override {
-        if (!anyMessage)
-            firstMessage = text;
-        anyMessage = true;
         return MessageAnswer::Ok;
     }
     std::string InputBox(const std::string&, const std::string&, const std::string&, int,
@@ -28,8 +25,6 @@ class NoteTakingDialogs final : public Dialogs {
         return {};
     }
 };
-
-namespace {
 
 constexpr int kRomBytes = 2048;
 // Stands in for a failure the assembler reports with no message of its own.
@@ -40,12 +35,12 @@ int LineOfPosition(const std::string& text, std::size_t position) {
     return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
 }
 
-std::string CodeText(const Assembler& assembler, const LineCode& code) {
+std::string CodeText(const AssemblyResult& result, const LineCode& code) {
     std::string text = HexText(static_cast<std::int16_t>(code.address), 4) + " ";
     const int shown = std::min(code.count, LiveAssembly::kShownBytes);
     for (int k = 0; k < shown; ++k) {
         const int at = code.address + k;
-        const int value = at >= 0 && at < Assembler::kImageCells ? assembler.CodeImage[at] : 0;
+        const int value = at >= 0 && at < Assembler::kImageCells ? result.CodeImage[at] : 0;
         text += " " + HexText(static_cast<std::int16_t>(value), 2);
     }
     if (code.count > shown)
@@ -63,7 +58,7 @@ std::string OneLine(std::string text) {
 } // namespace
 
 LiveAssembly::LiveAssembly()
-    : dialogs_(std::make_unique<NoteTakingDialogs>()),
+    : dialogs_(std::make_unique<UnshownDialogs>()),
       assembler_(std::make_unique<Assembler>(*dialogs_)) {}
 
 LiveAssembly::~LiveAssembly() = default;
@@ -72,34 +67,35 @@ LiveOutcome LiveAssembly::Assemble(const std::string& sourceText) {
     LiveOutcome outcome;
     if (sourceText.empty())
         return outcome; // the Run command does not assemble an empty text either
-    *dialogs_ = NoteTakingDialogs();
-    Assembler& assembler = *assembler_;
-    assembler.SourceText = sourceText;
-    assembler.InitAssemblerTables();
-    try {
-        if (assembler.AssembleSource()) {
-            outcome.kind = LiveOutcome::Kind::Assembled;
-            outcome.bytesUsed = assembler.LocationCounter;
-            const int lines = std::clamp<int>(assembler.LineCount, 0, Assembler::kMaxLines);
-            outcome.lineCode.resize(static_cast<std::size_t>(lines));
-            for (int line = 1; line <= lines; ++line) {
-                const LineCode& code = assembler.LineBytes[static_cast<std::size_t>(line)];
-                if (code.count > 0)
-                    outcome.lineCode[static_cast<std::size_t>(line - 1)] =
-                        CodeText(assembler, code);
-            }
-            return outcome;
+    const std::shared_ptr<const AssemblyResult> result = assembler_->Assemble(sourceText);
+    switch (result->Status) {
+    case AssemblyStatus::Assembled: {
+        outcome.kind = LiveOutcome::Kind::Assembled;
+        outcome.bytesUsed = result->LocationCounter;
+        const int lines = std::clamp<int>(result->LineCount, 0, Assembler::kMaxLines);
+        outcome.lineCode.resize(static_cast<std::size_t>(lines));
+        for (int line = 1; line <= lines; ++line) {
+            const LineCode& code = result->LineBytes[static_cast<std::size_t>(line)];
+            if (code.count > 0)
+                outcome.lineCode[static_cast<std::size_t>(line - 1)] = CodeText(*result, code);
         }
+        return outcome;
+    }
+    case AssemblyStatus::Failed:
         outcome.kind = LiveOutcome::Kind::Failed;
-        outcome.failingLine = assembler.FailingSelection
-                                  ? LineOfPosition(sourceText, assembler.FailingSelection->start)
-                                  : assembler.LineNo;
-    } catch (const AssemblyAbandoned& abandoned) {
+        outcome.failingLine = result->FailingSelection
+                                  ? LineOfPosition(sourceText, result->FailingSelection->start)
+                                  : result->FailingLine;
+        break;
+    case AssemblyStatus::Abandoned:
         outcome.kind = LiveOutcome::Kind::Abandoned;
-        outcome.failingLine = abandoned.LineNumber();
+        outcome.failingLine = result->FailingLine;
+        break;
     }
     // The message as the box would have shown it (UTF-8; the source's own text is not).
-    outcome.message = OneLine(dialogs_->anyMessage ? dialogs_->firstMessage : kSilentFailure);
+    outcome.message =
+        OneLine(result->FirstMessage.empty() ? std::string(kSilentFailure)
+                                             : Windows1252ToUtf8(result->FirstMessage));
     return outcome;
 }
 

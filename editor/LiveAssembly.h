@@ -9,7 +9,7 @@
 namespace voklink {
 
 class Assembler;
-class NoteTakingDialogs;
+class Dialogs;
 
 struct LiveOutcome {
     enum class Kind { Empty, Assembled, Failed, Abandoned };
@@ -39,7 +39,7 @@ class LiveAssembly {
     static constexpr int kShownBytes = 4;
 
   private:
-    std::unique_ptr<NoteTakingDialogs> dialogs_;
+    std::unique_ptr<Dialogs> dialogs_; // shows nothing: the outcome tells the message
     std::unique_ptr<Assembler> assembler_;
 };
 

@@ -6,37 +6,26 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace {
 
 using voklink::Assembler;
-using voklink::AssemblyAbandoned;
+using voklink::AssemblyResult;
 using voklink::fuzz::Expect;
 
-struct Outcome {
-    bool assembled = false;
-    bool abandoned = false;
-};
-
-Outcome Assemble(Assembler& assembler, const std::string& text) {
-    assembler.SourceText = text;
-    assembler.InitAssemblerTables();
-    Outcome outcome;
-    try {
-        outcome.assembled = assembler.AssembleSource();
-    } catch (const AssemblyAbandoned&) {
-        outcome.abandoned = true;
-    }
-    if (!outcome.assembled && assembler.FailingSelection) {
-        const auto& selection = *assembler.FailingSelection;
+std::shared_ptr<const AssemblyResult> Assemble(Assembler& assembler, const std::string& text) {
+    auto result = assembler.Assemble(text);
+    if (!result->Assembled() && result->FailingSelection) {
+        const auto& selection = *result->FailingSelection;
         // A failing line always selects at least one character, also where the text ends
         // (an empty text, a last line without a break): that one may lie past the end.
         Expect(selection.start <= text.size() &&
                    (selection.length <= text.size() - selection.start || selection.length == 1),
                "the failing selection lies inside the text");
     }
-    return outcome;
+    return result;
 }
 
 } // namespace
@@ -47,17 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     voklink::fuzz::QuietDialogs freshDialogs;
     Assembler fresh(freshDialogs);
-    const Outcome first = Assemble(fresh, text);
+    const auto first = Assemble(fresh, text);
 
     // The same assembler after another program: nothing of that one may show.
     static voklink::fuzz::QuietDialogs reusedDialogs;
     static Assembler reused(reusedDialogs);
     Assemble(reused, "mov B1, 7\r\nloop: jmp loop\r\nstring \"left over\"\r\nEND\r\n");
-    const Outcome second = Assemble(reused, text);
+    const auto second = Assemble(reused, text);
 
-    Expect(first.assembled == second.assembled && first.abandoned == second.abandoned,
-           "a reused assembler succeeds or fails as a fresh one");
-    if (first.assembled)
-        Expect(fresh.CodeImage == reused.CodeImage, "a reused assembler makes the same image");
+    Expect(first->Status == second->Status, "a reused assembler succeeds or fails as a fresh one");
+    if (first->Assembled())
+        Expect(first->CodeImage == second->CodeImage, "a reused assembler makes the same image");
     return 0;
 }

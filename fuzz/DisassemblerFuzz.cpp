@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     voklink::fuzz::QuietDialogs dialogs;
     voklink::testing::RecordingClock clock;
     voklink::Assembler assembler(dialogs);
-    assembler.InitAssemblerTables();
+    assembler.LoadInstructionTable();
     voklink::Debugger debugger(link, assembler, dialogs, clock);
     voklink::MemoryAnalysis analysis(link, assembler, debugger, dialogs, clock);
     TextOnlyAnalyseWindow window;

@@ -4,6 +4,7 @@
 
 #include "analysis/AnalyseRoad.h"
 #include "link/Protocol.h"
+#include "support/AssemblerProbe.h"
 
 #include <stdexcept>
 
@@ -19,7 +20,7 @@ class AnalyseRoadTest : public ::testing::Test, protected AnalysisParts {
 };
 
 TEST_F(AnalyseRoadTest, ANewWindowOnAReadyBoardWithTheInstructionTableLoaded) {
-    assembler.InstructionTable = {};
+    AssemblerProbe(assembler).InstructionTable = {};
     ProgressWindow debuggerWindow;
     debugger.AttachWindow(&debuggerWindow);
 
@@ -27,7 +28,7 @@ TEST_F(AnalyseRoadTest, ANewWindowOnAReadyBoardWithTheInstructionTableLoaded) {
     EXPECT_TRUE(dialogs.shown.empty()) << "an empty editor is no matter here";
     EXPECT_EQ(shows, 1);
     EXPECT_EQ(analysis.Window(), &opened);
-    EXPECT_TRUE(assembler.FindMnemonic("MOV"));
+    EXPECT_TRUE(AssemblerProbe(assembler).FindMnemonic("MOV"));
     EXPECT_EQ(tap.commands.size(), 2u);
     EXPECT_EQ(tap.commands[0][0], CmdStep);
     EXPECT_EQ(tap.commands[1][0], CmdReset);
@@ -69,7 +70,7 @@ TEST(AnalyseRoadErrors, AnErrorInTheResetDoesNotKeepTheWindowFromOpening) {
     int shows = 0;
     EXPECT_FALSE(road.Open("", window, [&shows] { ++shows; }));
     EXPECT_EQ(shows, 1);
-    EXPECT_TRUE(assembler.FindMnemonic("MOV"));
+    EXPECT_TRUE(AssemblerProbe(assembler).FindMnemonic("MOV"));
 }
 
 } // namespace

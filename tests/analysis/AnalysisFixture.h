@@ -169,7 +169,7 @@ struct AnalysisParts {
     std::shared_ptr<const AssemblyResult> program; // the last one downloaded
 
     AnalysisParts() {
-        assembler.InitAssemblerTables();
+        assembler.LoadInstructionTable();
         analysis.AttachWindow(&window);
     }
 

@@ -61,10 +61,9 @@ TEST_F(TargetConnectionTest, TheSimulatedBoardRunsOnTheConnectionsClock) {
                                 std::move(ownedClock));
     testing::RecordingDialogs dialogs;
     Assembler assembler(dialogs);
-    assembler.SourceText = "loop: inc W1\r\njmp loop\r\nEND\r\n";
-    assembler.InitAssemblerTables();
-    ASSERT_TRUE(assembler.AssembleSource());
-    connection.Simulator().LoadRom(assembler.CodeImage);
+    const auto program = assembler.Assemble("loop: inc W1\r\njmp loop\r\nEND\r\n");
+    ASSERT_TRUE(program->Assembled());
+    connection.Simulator().LoadRom(program->CodeImage);
 
     TargetLink& link = connection.Link();
     link.SendCommand(CmdRun);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "assembler/Assembler.h"
+#include "support/AssemblerProbe.h"
 #include "support/RecordingDialogs.h"
 
 #include <gtest/gtest.h>

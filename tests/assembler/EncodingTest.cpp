@@ -32,7 +32,7 @@ TEST_P(Encoding, GivesBytes) {
     ASSERT_TRUE(outcome.ok) << (outcome.messages.empty() ? "" : outcome.messages.front());
     EXPECT_TRUE(outcome.messages.empty());
     EXPECT_EQ(harness.LineBytes(kLineUnderTest), HexBytes(GetParam().bytes));
-    EXPECT_EQ(harness.assembler.LineBytes[kLineUnderTest].address, 0x10);
+    EXPECT_EQ(harness.result->LineBytes[kLineUnderTest].address, 0x10);
 }
 
 const EncodingCase kRegisterPairs[] = {

@@ -215,5 +215,41 @@ const MessageCase kCodePass[] = {
 };
 INSTANTIATE_TEST_SUITE_P(CodePass, Messages, ::testing::ValuesIn(kCodePass));
 
+// What the result keeps of a failure for those who tell it later (the editor's status line):
+// the first message, which says what went wrong, the last, and the line the pass was reading.
+TEST(FailureInTheResult, FirstAndLastMessageAndTheLineBeingRead) {
+    std::string tooLong;
+    for (int line = 1; line <= 701; ++line)
+        tooLong += "ret\r\n";
+    const struct {
+        std::string text;
+        AssemblyStatus status;
+        const char* first;
+        const char* last;
+        int line;
+    } cases[] = {
+        {"ret\r\nEND\r\n", AssemblyStatus::Assembled, "", "", 0},
+        {"DEFINE A 1\r\nDEFINE A 2\r\nEND\r\n", AssemblyStatus::Failed, "multiple definition of A",
+         "not allowed :2", 2},
+        {"ret\r\nmov B40, 1\r\nEND\r\n", AssemblyStatus::Failed, "value is out of range :B40",
+         "1 parameter error = mov B40, 1", 2},
+        {"ret\r\nDEFINE A 32768\r\nEND\r\n", AssemblyStatus::Abandoned,
+         "constant above 32767 not allowed :32768", "constant above 32767 not allowed :32768", 2},
+        {tooLong + "END\r\n", AssemblyStatus::Abandoned,
+         "too many lines: line 701 is past the limit of 700 lines",
+         "too many lines: line 701 is past the limit of 700 lines", 701},
+    };
+    AssemblerHarness harness;
+    for (const auto& c : cases) {
+        harness.Assemble(c.text);
+        const AssemblyResult& result = *harness.result;
+        const std::string shown = c.text.substr(0, 24);
+        EXPECT_EQ(result.Status, c.status) << shown;
+        EXPECT_EQ(result.FirstMessage, c.first) << shown;
+        EXPECT_EQ(result.FailureMessage, c.last) << shown;
+        EXPECT_EQ(result.FailingLine, c.line) << shown;
+    }
+}
+
 } // namespace
 } // namespace voklink::testing

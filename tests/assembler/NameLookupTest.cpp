@@ -12,7 +12,8 @@ namespace {
 class NameLookup : public ::testing::Test {
   protected:
     RecordingDialogs dialogs;
-    Assembler assembler{dialogs};
+    Assembler assembled{dialogs};
+    AssemblerProbe assembler{assembled};
 
     // The code pass alone over one line and END, with the tables as the test left them.
     std::vector<int> CodeOf(const std::string& line) {
@@ -29,52 +30,52 @@ class NameLookup : public ::testing::Test {
 TEST_F(NameLookup, FirstSlotWinsInEveryTable) {
     const struct {
         const char* what;
-        std::function<void(Assembler&)> fill;
+        std::function<void(AssemblerProbe&)> fill;
         const char* line;
         const char* bytes;
     } cases[] = {
         {"byte register named twice",
-         [](Assembler& a) {
+         [](AssemblerProbe& a) {
              a.ByteSymbols[7] = "R";
              a.ByteSymbols[3] = "R";
          },
          "inc R", "40 03"},
         {"word register named twice",
-         [](Assembler& a) {
+         [](AssemblerProbe& a) {
              a.WordSymbols[30] = "P";
              a.WordSymbols[9] = "P";
          },
          "inc P", "60 09"},
         {"pin named twice",
-         [](Assembler& a) {
+         [](AssemblerProbe& a) {
              a.PinNames[20] = "K";
              a.PinNames[5] = "K";
          },
          "high K", "A0 05"},
         {"constant after free slots",
-         [](Assembler& a) {
+         [](AssemblerProbe& a) {
              a.Constants[2] = {"B", 5};
          },
          "setup B", "30 20 00 05"},
         {"constant twice",
-         [](Assembler& a) {
+         [](AssemblerProbe& a) {
              a.Constants[4] = {"V", 1};
              a.Constants[1] = {"V", 2};
          },
          "setup V", "30 20 00 02"},
         {"label twice",
-         [](Assembler& a) {
+         [](AssemblerProbe& a) {
              a.Labels[5] = {"L", 0x10};
              a.Labels[2] = {"L", 0x20};
          },
          "jmp L", "B0 20"},
         {"label after free slots",
-         [](Assembler& a) {
+         [](AssemblerProbe& a) {
              a.Labels[50] = {"FAR", 0x123};
          },
          "jmp FAR", "B1 23"},
-        {"name differing in case only", [](Assembler& a) { a.ByteSymbols[4] = "cnt"; }, "inc CNT",
-         ""},
+        {"name differing in case only", [](AssemblerProbe& a) { a.ByteSymbols[4] = "cnt"; },
+         "inc CNT", ""},
     };
     for (const auto& c : cases) {
         assembler.InitAssemblerTables();

@@ -9,7 +9,8 @@ namespace {
 class Operands : public ::testing::Test {
   protected:
     RecordingDialogs dialogs;
-    Assembler assembler{dialogs};
+    Assembler assembled{dialogs};
+    AssemblerProbe assembler{assembled};
 
     void SetUp() override { assembler.InitAssemblerTables(); }
 };

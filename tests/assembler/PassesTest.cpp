@@ -10,7 +10,7 @@ namespace {
 class Passes : public ::testing::Test {
   protected:
     AssemblerHarness harness;
-    Assembler& assembler = harness.assembler;
+    AssemblerProbe assembler{harness.assembler};
 };
 
 TEST_F(Passes, DefineFillsTheNameTables) {

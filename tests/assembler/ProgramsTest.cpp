@@ -83,11 +83,11 @@ TEST_P(Program, AssemblesAsAnnotated) {
     EXPECT_EQ(outcome.messages, expected.messages);
     if (expected.failingLine != 0) {
         EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(harness.assembler.LineNo, expected.failingLine);
+        EXPECT_EQ(harness.result->FailingLine, expected.failingLine);
         return;
     }
     ASSERT_TRUE(outcome.ok);
-    for (int line = 1; line <= harness.assembler.LineCount; ++line) {
+    for (int line = 1; line <= harness.result->LineCount; ++line) {
         const auto found = expected.bytesByLine.find(line);
         const std::vector<int> want =
             found == expected.bytesByLine.end() ? std::vector<int>{} : found->second;

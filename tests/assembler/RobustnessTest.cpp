@@ -40,7 +40,7 @@ TEST(Robustness, MalformedSourcesEndCleanly) {
         const std::string text = RandomSource(random);
         const auto outcome = harness.Assemble(text);
         if (outcome.ok) {
-            EXPECT_LE(harness.assembler.LineCount, Assembler::kMaxLines);
+            EXPECT_LE(harness.result->LineCount, Assembler::kMaxLines);
             continue;
         }
         ASSERT_TRUE(outcome.selection.has_value()) << text;
@@ -116,9 +116,9 @@ TEST(Robustness, RandomProgramsEndCleanly) {
     for (int round = 0; round < 4000; ++round) {
         const std::string text = RandomProgram(random);
         const auto outcome = harness.Assemble(text);
-        const Assembler& assembler = harness.assembler;
+        const AssemblyResult& assembly = *harness.result;
         if (outcome.ok) {
-            EXPECT_LE(assembler.LineCount, Assembler::kMaxLines);
+            EXPECT_LE(assembly.LineCount, Assembler::kMaxLines);
             EXPECT_FALSE(outcome.selection.has_value());
             continue;
         }

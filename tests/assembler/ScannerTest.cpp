@@ -9,7 +9,8 @@ namespace {
 class Scanner : public ::testing::Test {
   protected:
     RecordingDialogs dialogs;
-    Assembler assembler{dialogs};
+    Assembler assembled{dialogs};
+    AssemblerProbe assembler{assembled};
 
     std::vector<std::string> Fields(const std::string& line, bool operands) {
         std::vector<std::string> pieces;

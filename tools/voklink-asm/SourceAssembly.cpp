@@ -80,7 +80,8 @@ std::optional<std::string> ReadSourceFile(const std::string& program, const std:
 
 SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& errors)
     : sourcePath_(sourcePath), errors_(errors),
-      dialogs_(sourcePath, errors, [this] { return assembler_.LineNo; }), assembler_(dialogs_) {}
+      dialogs_(sourcePath, errors, [this] { return assembler_.CurrentLine(); }),
+      assembler_(dialogs_) {}
 
 bool SourceAssembly::Assemble(const std::string& content) {
     if (content.empty()) {
@@ -114,8 +115,8 @@ void SourceAssembly::WarnOfCodePastTheRom() {
         }
     }
     // An ORG past the ROM's end with no code after it: the line after the ORG starts there.
-    for (int line = 1; line < assembler_.LineCount && line < Assembler::kMaxLines; ++line) {
-        if (assembler_.LineBytes[static_cast<std::size_t>(line) + 1].address > kRomSize) {
+    for (int line = 1; line < result_->LineCount && line < Assembler::kMaxLines; ++line) {
+        if (result_->LineBytes[static_cast<std::size_t>(line) + 1].address > kRomSize) {
             errors_ << sourcePath_ << ":" << line
                     << ": warning: code at 0800 lies past the ROM's end (07FF): the board "
                        "cannot store it\n";
