@@ -20,10 +20,8 @@ class NameLookup : public ::testing::Test {
         assembler.SourceText = CrLfText({line, "END"});
         EXPECT_TRUE(assembler.prep_code()) << line;
         EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{}) << line;
-        std::vector<int> bytes;
-        for (int address = 0; address < assembler.LocationCounter; ++address)
-            bytes.push_back(assembler.CodeImage[address]);
-        return bytes;
+        return std::vector<int>(assembler.CodeImage.begin(),
+                                assembler.CodeImage.begin() + assembler.LocationCounter);
     }
 };
 
