@@ -26,6 +26,8 @@ bool Cpu::HasHandler(int slot) const {
 }
 
 void Cpu::ForgetWrittenCells(BoardMemory& memory) {
+    if (!memory.RomWritten()) [[likely]]
+        return;
     // The instruction at an address is decoded from the four bytes from there on.
     memory.TakeRomWrites([this](std::uint16_t written) {
         for (int back = 0; back < 4; ++back)
@@ -60,10 +62,11 @@ std::uint16_t Cpu::RunHandler(Machine& machine, std::uint16_t address) {
 // write into RAM can touch.
 Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) const {
     LoopState state{ram, position.carry, position.zero};
+    const PreparedInstruction* const cells = prepared_.data();
     std::size_t pc = position.pc;
     std::uint64_t left = position.left;
     for (;;) {
-        const PreparedInstruction& instruction = prepared_[pc];
+        const PreparedInstruction& instruction = cells[pc];
         switch (instruction.operation) {
         case Operation::Undecoded:
         case Operation::Handler:
