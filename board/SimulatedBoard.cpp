@@ -97,13 +97,7 @@ bool SimulatedBoard::WaitForReport(BoardReport& report, int timeoutMs) {
     return false;
 }
 
-SimulatedBoard::ReadOutcome SimulatedBoard::NextReport(BoardReport& report, int timeoutMs) {
-    // The read after a poll that most often comes: the next event, no reply ahead of it.
-    if (pollOpen_ && replies_.empty() && !faults_.eventsBeforeReplies && !machine_.events.Empty())
-        [[likely]] {
-        report = *machine_.events.Pop();
-        return ReadOutcome::Report;
-    }
+SimulatedBoard::ReadOutcome SimulatedBoard::AnyNextReport(BoardReport& report, int timeoutMs) {
     if (TakeReport(report))
         return ReadOutcome::Report;
     const bool replyOnItsWay = !replies_.empty();
