@@ -27,7 +27,7 @@ class Cpu {
     // or leaves eventLimit or more events waiting. Returns how many ran. Bytes that decode to
     // no instruction raise a bad-command event and leave the program counter on them.
     std::uint64_t Run(Machine& machine, std::uint64_t most, std::size_t eventLimit);
-    // One instruction.
+    // Runs one instruction; how it ended.
     ExecutionStop Step(Machine& machine);
 
     const InstructionDecoder& Decoder() const { return decoder_; }
@@ -56,8 +56,8 @@ class Cpu {
     std::uint16_t RunHandler(Machine& machine, std::uint16_t address);
 
     InstructionDecoder decoder_;
-    // Per slot: the handler of an instruction the loop does not carry out itself; a fault for
-    // slot 0 (bytes that are no instruction) and for slots without an effect.
+    // Per slot: the handler of an instruction the loop does not carry out itself; none for
+    // slot 0, which stands for bytes that are no instruction: they raise a fault.
     std::array<InstructionHandler, kInstructionSlots> handlers_{};
     // Per ROM address: the instruction there, decoded once and again only after a write to
     // one of its bytes; the handlers' form beside the loop's.
