@@ -1,8 +1,9 @@
-// Simulated-board benchmarks through the debugger's own host road: how fast a program runs
-// while the monitor polls it, what one single step with its state dump costs, and a download
-// of a full 2 KB image.
+// Simulated-board benchmarks: how fast the CPU alone runs a tight loop, and through the
+// debugger's own host road how fast a program runs while the monitor polls it, what one single
+// step with its state dump costs, and a download of a full 2 KB image.
 #include "SilentDialogs.h"
 #include "assembler/Assembler.h"
+#include "board/Cpu.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -31,6 +33,27 @@ struct BoardOnHostRoad {
 
 // loop: inc B1 / jmp loop — encoded as the assembler writes them.
 const std::vector<std::uint8_t> kTightLoop = {0x40, 0x01, 0xB0, 0x00};
+// loop: decjnz B1, loop / jmp loop
+const std::vector<std::uint8_t> kCountdownLoop = {0x49, 0xFE, 0xB0, 0x00};
+// loop: rr B1 / jmp loop — rr runs through its handler, not in the CPU's loop itself.
+const std::vector<std::uint8_t> kHandlerLoop = {0x40, 0x81, 0xB0, 0x00};
+
+// The simulated CPU alone on a loop in ROM, in runs of a poll's instructions as the board
+// executes them without a clock: no slices, events or dumps around it.
+void BM_CpuRunsALoop(benchmark::State& state, const std::vector<std::uint8_t>& loop) {
+    auto machine = std::make_unique<Machine>();
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        machine->memory.SetRom(static_cast<std::uint16_t>(i), loop[i]);
+    auto cpu = std::make_unique<Cpu>();
+    std::uint64_t executed = 0;
+    for (auto _ : state)
+        executed += cpu->Run(*machine, SimulatedBoard::kInstructionsPerPoll, SIZE_MAX);
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(executed), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_CpuRunsALoop, IncrementAndJump, kTightLoop);
+BENCHMARK_CAPTURE(BM_CpuRunsALoop, DecrementAndJumpNotZero, kCountdownLoop);
+BENCHMARK_CAPTURE(BM_CpuRunsALoop, RotateThroughItsHandler, kHandlerLoop);
 
 void BM_RunTightLoopThroughLink(benchmark::State& state) {
     BoardOnHostRoad road;

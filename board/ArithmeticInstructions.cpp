@@ -1,4 +1,6 @@
-// ArithmeticInstructions: moves, arithmetic, logic and the one-register operations.
+// ArithmeticInstructions: multiplication, division and the rotations. The CPU's loop carries
+// out moves, addition, subtraction, comparison, logic, inc, dec, inv and clr itself
+// (LoopOperations.h).
 #include "board/Alu.h"
 #include "board/InstructionHandlers.h"
 
@@ -10,50 +12,6 @@ void Store(Machine& machine, const DecodedInstruction& instruction, AluResult re
     WriteTarget(machine, instruction, result.value);
     machine.memory.SetCarry(result.carry);
     SetZeroFrom(machine, result.value);
-}
-
-// Logic clears C and sets Z from the result.
-void StoreLogic(Machine& machine, const DecodedInstruction& instruction, std::uint16_t value) {
-    Store(machine, instruction,
-          {static_cast<std::uint16_t>(value & WidthMask(instruction)), false});
-}
-
-void Move(Machine& machine, const DecodedInstruction& instruction) {
-    WriteTarget(machine, instruction, ReadSource(machine, instruction) & WidthMask(instruction));
-}
-
-void Add(Machine& machine, const DecodedInstruction& instruction) {
-    Store(machine, instruction,
-          AluAdd(ReadTarget(machine, instruction), ReadSource(machine, instruction),
-                 WidthMask(instruction)));
-}
-
-void Subtract(Machine& machine, const DecodedInstruction& instruction) {
-    Store(machine, instruction,
-          AluSubtract(ReadTarget(machine, instruction), ReadSource(machine, instruction),
-                      WidthMask(instruction)));
-}
-
-void Compare(Machine& machine, const DecodedInstruction& instruction) {
-    const AluResult result = AluSubtract(ReadTarget(machine, instruction),
-                                         ReadSource(machine, instruction), WidthMask(instruction));
-    machine.memory.SetCarry(result.carry);
-    SetZeroFrom(machine, result.value);
-}
-
-void And(Machine& machine, const DecodedInstruction& instruction) {
-    StoreLogic(machine, instruction,
-               ReadTarget(machine, instruction) & ReadSource(machine, instruction));
-}
-
-void Or(Machine& machine, const DecodedInstruction& instruction) {
-    StoreLogic(machine, instruction,
-               ReadTarget(machine, instruction) | ReadSource(machine, instruction));
-}
-
-void Xor(Machine& machine, const DecodedInstruction& instruction) {
-    StoreLogic(machine, instruction,
-               ReadTarget(machine, instruction) ^ ReadSource(machine, instruction));
 }
 
 void Multiply(Machine& machine, const DecodedInstruction& instruction) {
@@ -76,28 +34,6 @@ void Divide(Machine& machine, const DecodedInstruction& instruction) {
           {static_cast<std::uint16_t>(ReadTarget(machine, instruction) / divisor), false});
 }
 
-void Increment(Machine& machine, const DecodedInstruction& instruction) {
-    Store(machine, instruction,
-          AluAdd(ReadTarget(machine, instruction), 1, WidthMask(instruction)));
-}
-
-void Decrement(Machine& machine, const DecodedInstruction& instruction) {
-    Store(machine, instruction,
-          AluSubtract(ReadTarget(machine, instruction), 1, WidthMask(instruction)));
-}
-
-void Invert(Machine& machine, const DecodedInstruction& instruction) {
-    const std::uint16_t value =
-        static_cast<std::uint16_t>(~ReadTarget(machine, instruction) & WidthMask(instruction));
-    WriteTarget(machine, instruction, value);
-    SetZeroFrom(machine, value);
-}
-
-void Clear(Machine& machine, const DecodedInstruction& instruction) {
-    WriteTarget(machine, instruction, 0);
-    machine.memory.SetZero(true);
-}
-
 void RotateRight(Machine& machine, const DecodedInstruction& instruction) {
     Store(machine, instruction,
           AluRotateRight(ReadTarget(machine, instruction), machine.memory.Carry(),
@@ -114,10 +50,10 @@ void RotateLeft(Machine& machine, const DecodedInstruction& instruction) {
 
 const std::vector<HandlerBinding>& ArithmeticHandlers() {
     static const std::vector<HandlerBinding> handlers = {
-        {"mov", Move},   {"add", Add},   {"sub", Subtract},   {"cmp", Compare},
-        {"and", And},    {"or", Or},     {"xor", Xor},        {"mul", Multiply},
-        {"div", Divide}, {"la", Move},   {"inc", Increment},  {"dec", Decrement},
-        {"inv", Invert}, {"clr", Clear}, {"rr", RotateRight}, {"rl", RotateLeft},
+        {"mul", Multiply},
+        {"div", Divide},
+        {"rr", RotateRight},
+        {"rl", RotateLeft},
     };
     return handlers;
 }

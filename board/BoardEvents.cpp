@@ -4,25 +4,14 @@
 #include "board/BoardMemory.h"
 #include "board/BoardPorts.h"
 
+#include <algorithm>
+
 namespace voklink {
 
-void EventQueue::Push(const BoardReport& event) {
-    if (size_ == kCapacity) {
-        first_ = (first_ + 1) % kCapacity;
-        --size_;
-        ++dropped_;
-    }
-    events_[(first_ + size_) % kCapacity] = event;
-    ++size_;
-}
-
-std::optional<BoardReport> EventQueue::Pop() {
-    if (size_ == 0)
-        return std::nullopt;
-    const BoardReport event = events_[first_];
+void EventQueue::DropOldest() {
     first_ = (first_ + 1) % kCapacity;
     --size_;
-    return event;
+    ++dropped_;
 }
 
 BoardReport MakeEvent(std::uint8_t code, std::uint8_t e2, std::uint8_t e3, std::uint8_t e4,
@@ -34,29 +23,22 @@ namespace {
 
 BoardReport SevenBytes(std::uint8_t code, const std::uint8_t* data) {
     BoardReport event{code};
-    for (int i = 0; i < 7; ++i)
-        event[1 + i] = data[i];
+    std::copy_n(data, 7, event.begin() + 1);
     return event;
 }
 
-BoardReport RamEvent(const BoardMemory& memory, std::uint8_t offset) {
-    BoardReport event{static_cast<std::uint8_t>(EventRamBase + offset)};
-    for (int i = 0; i < 7; ++i)
-        event[1 + i] = memory.Ram(static_cast<std::uint8_t>(TargetRam::Registers + offset + i));
-    return event;
+BoardReport RamEvent(const std::uint8_t* ram, std::uint8_t offset) {
+    return SevenBytes(static_cast<std::uint8_t>(EventRamBase + offset),
+                      ram + TargetRam::Registers + offset);
 }
 
 } // namespace
 
 void QueueFullDump(const BoardMemory& memory, BoardPorts& ports, EventQueue& events) {
+    const std::uint8_t* ram = memory.RamImage().data();
     for (std::uint8_t offset : kDumpRamOffsets)
-        events.Push(RamEvent(memory, offset));
-
-    BoardReport status{EventStatus};
-    for (int i = 0; i < 7; ++i)
-        status[1 + i] = memory.Ram(static_cast<std::uint8_t>(TargetRam::ProgramCounterHigh + i));
-    events.Push(status);
-
+        events.Push(RamEvent(ram, offset));
+    events.Push(SevenBytes(EventStatus, ram + TargetRam::ProgramCounterHigh));
     events.Push(SevenBytes(EventPortLevels, ports.LevelBytes().data()));
     events.Push(SevenBytes(EventPortMarks, ports.MarkBytes().data()));
     ports.ClearMarks();

@@ -23,8 +23,20 @@ class EventQueue {
   public:
     static constexpr std::size_t kCapacity = 4096;
 
-    void Push(const BoardReport& event);
-    std::optional<BoardReport> Pop();
+    void Push(const BoardReport& event) {
+        if (size_ == kCapacity) [[unlikely]]
+            DropOldest();
+        events_[(first_ + size_) % kCapacity] = event;
+        ++size_;
+    }
+    std::optional<BoardReport> Pop() {
+        if (size_ == 0)
+            return std::nullopt;
+        const BoardReport event = events_[first_];
+        first_ = (first_ + 1) % kCapacity;
+        --size_;
+        return event;
+    }
     std::size_t Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
     void Clear() {
@@ -34,6 +46,8 @@ class EventQueue {
     std::size_t Dropped() const { return dropped_; }
 
   private:
+    void DropOldest();
+
     std::array<BoardReport, kCapacity> events_{};
     std::size_t first_ = 0; // index of the oldest event
     std::size_t size_ = 0;

@@ -81,13 +81,23 @@ void SimulatedBoard::ExecuteSlice() {
             : std::min<std::uint64_t>(untilLimit, static_cast<std::uint64_t>(kInstructionsPerPoll));
     std::uint64_t executed = 0;
     ExecutionStop stop = ExecutionStop::None;
-    while (executed < most && (!timed || programTime_ + kMicrosecondsPerInstruction <= now)) {
-        stop = cpu_.Step(machine_);
-        ++executed;
+    while (executed < most) {
+        // With a clock, as many instructions as fit into the time up to now.
+        std::uint64_t allowed = most - executed;
+        if (timed) {
+            if (programTime_ + kMicrosecondsPerInstruction > now)
+                break;
+            allowed = std::min<std::uint64_t>(
+                allowed,
+                static_cast<std::uint64_t>((now - programTime_) / kMicrosecondsPerInstruction));
+        }
+        const std::uint64_t ran = cpu_.Run(machine_, allowed, kEventsPerPoll);
+        executed += ran;
         if (timed)
-            programTime_ += kMicrosecondsPerInstruction;
-        // Anything but a plain instruction, or the host's reads filled: the slice may end.
-        if (stop != ExecutionStop::None || machine_.events.Size() >= kEventsPerPoll) [[unlikely]] {
+            programTime_ += static_cast<std::int64_t>(ran) * kMicrosecondsPerInstruction;
+        stop = machine_.stop;
+        // The run ended early: anything but a plain instruction, or the host's reads filled.
+        if (stop != ExecutionStop::None || machine_.events.Size() >= kEventsPerPoll) {
             // Pause and delay add their wait to the time.
             const std::int64_t wait = machine_.waitMilliseconds * kMicrosecondsPerMillisecond;
             if (timed)

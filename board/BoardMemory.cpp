@@ -13,7 +13,15 @@ bool BoardMemory::SetRom(std::uint16_t address, std::uint8_t value) {
     if (address >= kBoardRomSize)
         return false;
     rom_[address] = value;
+    romWrites_[address / kWriteWordBits] |= std::uint64_t{1} << (address % kWriteWordBits);
+    romWritten_ = true;
     return true;
+}
+
+void BoardMemory::ClearRom() {
+    rom_.fill(0);
+    romWrites_.fill(~std::uint64_t{0});
+    romWritten_ = true;
 }
 
 bool BoardMemory::Push(std::span<const std::uint8_t> bytes) {

@@ -4,6 +4,7 @@
 #include "link/Protocol.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -29,6 +30,10 @@ class BoardMemory {
     void SetRam(std::uint8_t address, std::uint8_t value) { ram_[address] = value; }
     void ClearRam() { ram_.fill(0); }
 
+    std::span<const std::uint8_t, kBoardRamSize> RamImage() const { return ram_; }
+    // The 256 cells, for the CPU's loop, which reads and writes registers in place.
+    std::uint8_t* RamCells() { return ram_.data(); }
+
     // kAbsentRomByte beyond the ROM.
     std::uint8_t Rom(std::uint16_t address) const;
     // False (nothing stored) beyond the ROM.
@@ -36,7 +41,13 @@ class BoardMemory {
     // Instruction fetch: the address wraps around the 2048 bytes.
     std::uint8_t CodeByte(std::uint16_t address) const { return rom_[address & kRomAddressMask]; }
     std::span<const std::uint8_t> RomImage() const { return rom_; }
-    void ClearRom() { rom_.fill(0); }
+    void ClearRom();
+
+    // Every ROM write is noted until the CPU takes the notes: it decodes each cell once and
+    // again only after a write to one of the cells the instruction there was decoded from.
+    bool RomWritten() const { return romWritten_; }
+    // Calls written(address) for each cell written since the last call, then forgets them.
+    template <typename Visitor> void TakeRomWrites(Visitor&& written);
 
     std::uint16_t ProgramCounter() const {
         return static_cast<std::uint16_t>(ram_[TargetRam::ProgramCounterHigh] << 8 |
@@ -82,8 +93,25 @@ class BoardMemory {
         flags = static_cast<std::uint8_t>(set ? flags | flag : flags & ~flag);
     }
 
+    static constexpr std::size_t kWriteWordBits = 64;
+
     std::array<std::uint8_t, kBoardRamSize> ram_{};
     std::array<std::uint8_t, kBoardRomSize> rom_{};
+    // One bit per ROM cell written since the CPU last took the notes.
+    std::array<std::uint64_t, kBoardRomSize / kWriteWordBits> romWrites_{};
+    bool romWritten_ = false;
 };
+
+template <typename Visitor> void BoardMemory::TakeRomWrites(Visitor&& written) {
+    if (!romWritten_)
+        return;
+    for (std::size_t word = 0; word < romWrites_.size(); ++word) {
+        for (std::uint64_t bits = romWrites_[word]; bits != 0; bits &= bits - 1)
+            written(static_cast<std::uint16_t>(word * kWriteWordBits +
+                                               static_cast<std::size_t>(std::countr_zero(bits))));
+        romWrites_[word] = 0;
+    }
+    romWritten_ = false;
+}
 
 } // namespace voklink

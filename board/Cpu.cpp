@@ -1,14 +1,13 @@
-// Cpu: binding mnemonics to handlers, and the fetch-decode-execute step.
+// Cpu: binding mnemonics to handlers, the ROM cells decoded once, and the loop that runs them.
 #include "board/Cpu.h"
+
+#include "board/LoopOperations.h"
 
 #include <array>
 
 namespace voklink {
 
 Cpu::Cpu() {
-    // Zero bytes decode alike at every address; the cache starts as an empty ROM's.
-    constexpr std::array<std::uint8_t, 4> kNoBytes{};
-    decoded_.fill(decoder_.Decode(kNoBytes, 0));
     const InstructionRowTable& rows = InstructionRows();
     for (const auto* group : {&ArithmeticHandlers(), &FlowHandlers(), &MemoryHandlers(),
                               &PinHandlers(), &PeripheralHandlers(), &OutputHandlers()}) {
@@ -22,63 +21,253 @@ Cpu::Cpu() {
 }
 
 bool Cpu::HasHandler(int slot) const {
-    return slot >= 0 && slot < kInstructionSlots && handlers_[slot] != nullptr;
+    return slot >= 0 && slot < kInstructionSlots &&
+           (handlers_[slot] != nullptr || IsLoopOperation(slot));
 }
 
-namespace {
-
-// The four bytes from address on, wrapping at the ROM's end, as one word.
-std::uint32_t CodeWord(const BoardMemory& memory, std::uint16_t address) {
-    const std::uint8_t* rom = memory.RomImage().data();
-    if (std::size_t{address} + 4 <= kBoardRomSize) [[likely]]
-        return rom[address] | rom[address + 1] << 8 | rom[address + 2] << 16 |
-               static_cast<std::uint32_t>(rom[address + 3]) << 24;
-    std::uint32_t word = 0;
-    for (int i = 3; i >= 0; --i)
-        word = word << 8 | memory.CodeByte(static_cast<std::uint16_t>(address + i));
-    return word;
+void Cpu::ForgetWrittenCells(BoardMemory& memory) {
+    if (!memory.RomWritten()) [[likely]]
+        return;
+    // The instruction at an address is decoded from the four bytes from there on.
+    memory.TakeRomWrites([this](std::uint16_t written) {
+        for (int back = 0; back < 4; ++back)
+            prepared_[(written - back) & kRomAddressMask].operation = Operation::Undecoded;
+    });
 }
 
-std::uint32_t BytesWord(const std::array<std::uint8_t, 4>& bytes) {
-    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+void Cpu::Decode(const BoardMemory& memory, std::uint16_t address) {
+    std::array<std::uint8_t, 4> bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = memory.CodeByte(static_cast<std::uint16_t>(address + i));
+    decoded_[address] = decoder_.Decode(bytes, address);
+    prepared_[address] = Prepare(decoded_[address], address);
 }
 
-} // namespace
-
-inline const DecodedInstruction& Cpu::DecodedAt(const BoardMemory& memory,
-                                                std::uint16_t address) const {
-    DecodedInstruction& cached = decoded_[address];
-    // The decoding depends on the four bytes from address on; it is redone when they changed.
-    const std::uint32_t word = CodeWord(memory, address);
-    if (word != BytesWord(cached.bytes)) [[unlikely]] {
-        const std::array<std::uint8_t, 4> bytes = {
-            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
-        cached = decoder_.Decode(bytes, address);
-    }
-    return cached;
-}
-
-ExecutionStop Cpu::Step(Machine& machine) const {
-    const auto address =
-        static_cast<std::uint16_t>(machine.memory.ProgramCounter() & kRomAddressMask);
-    const DecodedInstruction& instruction = DecodedAt(machine.memory, address);
+std::uint16_t Cpu::RunHandler(Machine& machine, std::uint16_t address) {
+    const PreparedInstruction& instruction = prepared_[address];
     machine.instructionAddress = address;
-    machine.nextAddress =
-        static_cast<std::uint16_t>((address + instruction.length) & kRomAddressMask);
+    machine.nextAddress = instruction.next;
     machine.programCounterWritten = false;
+    machine.memory.SetProgramCounter(address);
+    if (const InstructionHandler handler = handlers_[instruction.slot])
+        handler(machine, decoded_[address]);
+    else
+        RaiseFault(machine, decoded_[address]);
+    if (machine.programCounterWritten)
+        return static_cast<std::uint16_t>(machine.memory.ProgramCounter() & kRomAddressMask);
+    return machine.nextAddress;
+}
+
+// The hot loop: the program counter, the count and the flags live in locals here, which no
+// write into RAM can touch.
+Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) const {
+    LoopState state{ram, position.carry, position.zero};
+    const PreparedInstruction* const cells = prepared_.data();
+    std::size_t pc = position.pc;
+    std::uint64_t left = position.left;
+    for (;;) {
+        const PreparedInstruction& instruction = cells[pc];
+        switch (instruction.operation) {
+        case Operation::Undecoded:
+        case Operation::Handler:
+            return {static_cast<std::uint16_t>(pc), state.carry, state.zero, left};
+
+        case Operation::MoveByte:
+            pc = RunTwoOperand<TwoOperand::Move, ByteWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::MoveByteConstant:
+            pc = RunTwoOperand<TwoOperand::Move, ByteWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::MoveWord:
+            pc = RunTwoOperand<TwoOperand::Move, WordWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::MoveWordConstant:
+            pc = RunTwoOperand<TwoOperand::Move, WordWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::AddByte:
+            pc = RunTwoOperand<TwoOperand::Add, ByteWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::AddByteConstant:
+            pc = RunTwoOperand<TwoOperand::Add, ByteWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::AddWord:
+            pc = RunTwoOperand<TwoOperand::Add, WordWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::AddWordConstant:
+            pc = RunTwoOperand<TwoOperand::Add, WordWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::SubtractByte:
+            pc = RunTwoOperand<TwoOperand::Subtract, ByteWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::SubtractByteConstant:
+            pc = RunTwoOperand<TwoOperand::Subtract, ByteWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::SubtractWord:
+            pc = RunTwoOperand<TwoOperand::Subtract, WordWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::SubtractWordConstant:
+            pc = RunTwoOperand<TwoOperand::Subtract, WordWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::CompareByte:
+            pc = RunTwoOperand<TwoOperand::Compare, ByteWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::CompareByteConstant:
+            pc = RunTwoOperand<TwoOperand::Compare, ByteWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::CompareWord:
+            pc = RunTwoOperand<TwoOperand::Compare, WordWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::CompareWordConstant:
+            pc = RunTwoOperand<TwoOperand::Compare, WordWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::AndByte:
+            pc = RunTwoOperand<TwoOperand::And, ByteWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::AndByteConstant:
+            pc = RunTwoOperand<TwoOperand::And, ByteWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::AndWord:
+            pc = RunTwoOperand<TwoOperand::And, WordWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::AndWordConstant:
+            pc = RunTwoOperand<TwoOperand::And, WordWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::OrByte:
+            pc = RunTwoOperand<TwoOperand::Or, ByteWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::OrByteConstant:
+            pc = RunTwoOperand<TwoOperand::Or, ByteWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::OrWord:
+            pc = RunTwoOperand<TwoOperand::Or, WordWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::OrWordConstant:
+            pc = RunTwoOperand<TwoOperand::Or, WordWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::XorByte:
+            pc = RunTwoOperand<TwoOperand::Xor, ByteWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::XorByteConstant:
+            pc = RunTwoOperand<TwoOperand::Xor, ByteWidth, ConstantSource>(state, instruction);
+            break;
+        case Operation::XorWord:
+            pc = RunTwoOperand<TwoOperand::Xor, WordWidth, RegisterSource>(state, instruction);
+            break;
+        case Operation::XorWordConstant:
+            pc = RunTwoOperand<TwoOperand::Xor, WordWidth, ConstantSource>(state, instruction);
+            break;
+
+        case Operation::IncrementByte:
+            pc = RunOneOperand<OneOperand::Increment, ByteWidth>(state, instruction);
+            break;
+        case Operation::IncrementWord:
+            pc = RunOneOperand<OneOperand::Increment, WordWidth>(state, instruction);
+            break;
+        case Operation::DecrementByte:
+            pc = RunOneOperand<OneOperand::Decrement, ByteWidth>(state, instruction);
+            break;
+        case Operation::DecrementWord:
+            pc = RunOneOperand<OneOperand::Decrement, WordWidth>(state, instruction);
+            break;
+        case Operation::InvertByte:
+            pc = RunOneOperand<OneOperand::Invert, ByteWidth>(state, instruction);
+            break;
+        case Operation::InvertWord:
+            pc = RunOneOperand<OneOperand::Invert, WordWidth>(state, instruction);
+            break;
+        case Operation::ClearByte:
+            pc = RunOneOperand<OneOperand::Clear, ByteWidth>(state, instruction);
+            break;
+        case Operation::ClearWord:
+            pc = RunOneOperand<OneOperand::Clear, WordWidth>(state, instruction);
+            break;
+
+        case Operation::Jump:
+            pc = instruction.value;
+            break;
+        case Operation::JumpIfZero:
+            pc = JumpIf(state.zero, instruction);
+            break;
+        case Operation::JumpIfNotZero:
+            pc = JumpIf(!state.zero, instruction);
+            break;
+        case Operation::JumpIfCarry:
+            pc = JumpIf(state.carry, instruction);
+            break;
+        case Operation::JumpIfNoCarry:
+            pc = JumpIf(!state.carry, instruction);
+            break;
+        case Operation::DecrementJumpIfNotZero:
+            pc = DecrementAndJump<false>(state, instruction);
+            break;
+        case Operation::DecrementJumpIfZero:
+            pc = DecrementAndJump<true>(state, instruction);
+            break;
+
+        case Operation::SetCarry:
+            state.carry = true;
+            pc = instruction.next;
+            break;
+        case Operation::ClearCarry:
+            state.carry = false;
+            pc = instruction.next;
+            break;
+        case Operation::SetZero:
+            state.zero = true;
+            pc = instruction.next;
+            break;
+        case Operation::ClearZero:
+            state.zero = false;
+            pc = instruction.next;
+            break;
+        default:
+            // Every operation has its case: no range check before the jump to it.
+            __builtin_unreachable();
+        }
+        if (--left == 0)
+            return {static_cast<std::uint16_t>(pc), state.carry, state.zero, 0};
+    }
+}
+
+// Between the loop's own operations the program counter and the flags stay out of RAM; they
+// go to their cells before a handler runs and when the run ends, and come back after a
+// handler.
+std::uint64_t Cpu::Run(Machine& machine, std::uint64_t most, std::size_t eventLimit) {
+    if (most == 0)
+        return 0;
+    BoardMemory& memory = machine.memory;
+    ForgetWrittenCells(memory);
     machine.stop = ExecutionStop::None;
     machine.waitMilliseconds = 0;
-    // While the instruction runs, the program counter's cells hold its own address.
-    machine.memory.SetProgramCounter(address);
-    if (HasHandler(instruction.slot))
-        handlers_[instruction.slot](machine, instruction);
-    else
-        RaiseFault(machine, instruction);
-    if (machine.programCounterWritten)
-        machine.nextAddress =
-            static_cast<std::uint16_t>(machine.memory.ProgramCounter() & kRomAddressMask);
-    machine.memory.SetProgramCounter(machine.nextAddress);
+    LoopPosition position{static_cast<std::uint16_t>(memory.ProgramCounter() & kRomAddressMask),
+                          memory.Carry(), memory.Zero(), most};
+    for (;;) {
+        position = RunOperations(memory.RamCells(), position);
+        if (position.left == 0)
+            break;
+        if (prepared_[position.pc].operation == Operation::Undecoded) {
+            Decode(memory, position.pc);
+            continue;
+        }
+        memory.SetCarry(position.carry);
+        memory.SetZero(position.zero);
+        position.pc = RunHandler(machine, position.pc);
+        position.carry = memory.Carry();
+        position.zero = memory.Zero();
+        --position.left;
+        ForgetWrittenCells(memory); // what writerom wrote
+        if (position.left == 0 || machine.stop != ExecutionStop::None ||
+            machine.events.Size() >= eventLimit)
+            break;
+    }
+    memory.SetProgramCounter(position.pc);
+    memory.SetCarry(position.carry);
+    memory.SetZero(position.zero);
+    return most - position.left;
+}
+
+ExecutionStop Cpu::Step(Machine& machine) {
+    Run(machine, 1, SIZE_MAX);
     return machine.stop;
 }
 

@@ -97,7 +97,7 @@ bool SimulatedBoard::WaitForReport(BoardReport& report, int timeoutMs) {
     return false;
 }
 
-SimulatedBoard::ReadOutcome SimulatedBoard::NextReport(BoardReport& report, int timeoutMs) {
+SimulatedBoard::ReadOutcome SimulatedBoard::AnyNextReport(BoardReport& report, int timeoutMs) {
     if (TakeReport(report))
         return ReadOutcome::Report;
     const bool replyOnItsWay = !replies_.empty();

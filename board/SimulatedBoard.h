@@ -62,7 +62,15 @@ class SimulatedBoard {
     // The next input report for a read that waits up to timeoutMs: a pending reply first,
     // then (after a poll) one queued event. Nothing when neither is there, or when the next
     // reply is a slow one. Returns at once unless the board waits out time-outs.
-    ReadOutcome NextReport(BoardReport& report, int timeoutMs = 0);
+    ReadOutcome NextReport(BoardReport& report, int timeoutMs = 0) {
+        // The read after a poll that most often comes: the next event, no reply ahead of it.
+        if (pollOpen_ && replies_.empty() && !faults_.eventsBeforeReplies &&
+            !machine_.events.Empty()) [[likely]] {
+            report = *machine_.events.Pop();
+            return ReadOutcome::Report;
+        }
+        return AnyNextReport(report, timeoutMs);
+    }
     void DeviceOpened() { ++openDevices_; }
     // When the last open device closes, replies still buffered for it are dropped.
     void DeviceClosed();
@@ -145,6 +153,8 @@ class SimulatedBoard {
     void QueueReply(const PendingReply& reply);
     // A report that answers no command; it stays in the board's buffer when the host closes.
     void QueueUnaskedReport(const BoardReport& report);
+    // NextReport in every case.
+    ReadOutcome AnyNextReport(BoardReport& report, int timeoutMs);
     // A report ready for the read now, if any; without waiting.
     bool TakeReport(BoardReport& report);
     // With a clock and the time-outs waited out: waits for a slow reply due within the

@@ -3,6 +3,8 @@
 #include "board/SimulatedBoardBackend.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace voklink {
 namespace {
@@ -24,13 +26,19 @@ class SimulatedBoardDevice : public HidDevice {
     HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
         if (!board_.IsPlugged())
             return {HidReadStatus::Error, 0};
-        BoardReport report{};
+        BoardReport report;
         if (board_.NextReport(report, timeoutMs) == SimulatedBoard::ReadOutcome::Nothing)
             return {HidReadStatus::TimedOut, 0};
-        std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
-        const std::size_t length = std::min<std::size_t>(buffer.size(), 1 + report.size());
-        for (std::size_t i = 1; i < length; ++i)
-            buffer[i] = report[i - 1];
+        std::array<std::uint8_t, 1 + sizeof(BoardReport)> input{}; // report ID 0
+        std::memcpy(input.data() + 1, report.data(), report.size());
+        if (buffer.size() == input.size()) [[likely]] { // the board's own report length
+            std::memcpy(buffer.data(), input.data(), input.size());
+            return {HidReadStatus::Data, input.size()};
+        }
+        const std::size_t length = std::min(buffer.size(), input.size());
+        std::copy_n(input.begin(), length, buffer.begin());
+        std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(length), buffer.end(),
+                  std::uint8_t{0});
         return {HidReadStatus::Data, length};
     }
 

@@ -104,14 +104,18 @@ int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSett
     ProgramWatch watch;
     debugger.EventObserver = [&](const std::array<std::uint8_t, 8>& event) {
         ++watch.events;
+        // A dump's events (RAM rows, status, ports) carry the state, never an output line.
+        if (event[0] >= EventRamBase) {
+            if (event[0] == EventPortMarks && settings.dumps)
+                output << DumpLine(debugger.StatusBytes) << "\n";
+            return;
+        }
         if (const std::string line = debugger.EventLine(); !line.empty())
             output << TerminalText(line) << "\n";
         if (event[0] == EventBreak) // the debugger has answered it with a step
             watch.breakSeen = true;
         else if (event[0] == EventBadCommand)
             watch.faultSeen = true;
-        else if (event[0] == EventPortMarks && settings.dumps)
-            output << DumpLine(debugger.StatusBytes) << "\n";
     };
 
     // Ticks until the program has stopped and the board has nothing more to say. A board
