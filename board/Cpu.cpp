@@ -59,7 +59,10 @@ std::uint16_t Cpu::RunHandler(Machine& machine, std::uint16_t address) {
 }
 
 // The hot loop: the program counter, the count and the flags live in locals here, which no
-// write into RAM can touch.
+// write into RAM can touch. Its switch has no range check, so the compiler is made to insist
+// on a case for every operation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch-enum"
 Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) const {
     LoopState state{ram, position.carry, position.zero};
     const PreparedInstruction* const cells = prepared_.data();
@@ -228,6 +231,7 @@ Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) c
             return {static_cast<std::uint16_t>(pc), state.carry, state.zero, 0};
     }
 }
+#pragma GCC diagnostic pop
 
 // Between the loop's own operations the program counter and the flags stay out of RAM; they
 // go to their cells before a handler runs and when the run ends, and come back after a
