@@ -59,9 +59,14 @@ std::uint16_t Cpu::RunHandler(Machine& machine, std::uint16_t address) {
 }
 
 // The hot loop: the program counter, the count and the flags live in locals here, which no
-// write into RAM can touch.
-Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) const {
-    LoopState state{ram, position.carry, position.zero};
+// write into RAM can touch. Its switch has no range check, so the compiler is made to insist
+// on a case for every operation.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch-enum"
+void Cpu::RunOperations(std::uint8_t* ram, LoopPosition& position) const {
+    bool carry = position.carry;
+    bool zero = position.zero;
+    LoopState state{ram, carry, zero};
     const PreparedInstruction* const cells = prepared_.data();
     std::size_t pc = position.pc;
     std::uint64_t left = position.left;
@@ -70,7 +75,8 @@ Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) c
         switch (instruction.operation) {
         case Operation::Undecoded:
         case Operation::Handler:
-            return {static_cast<std::uint16_t>(pc), state.carry, state.zero, left};
+            position = {static_cast<std::uint16_t>(pc), carry, zero, left};
+            return;
 
         case Operation::MoveByte:
             pc = RunTwoOperand<TwoOperand::Move, ByteWidth, RegisterSource>(state, instruction);
@@ -186,16 +192,16 @@ Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) c
             pc = instruction.value;
             break;
         case Operation::JumpIfZero:
-            pc = JumpIf(state.zero, instruction);
+            pc = JumpIf(zero, instruction);
             break;
         case Operation::JumpIfNotZero:
-            pc = JumpIf(!state.zero, instruction);
+            pc = JumpIf(!zero, instruction);
             break;
         case Operation::JumpIfCarry:
-            pc = JumpIf(state.carry, instruction);
+            pc = JumpIf(carry, instruction);
             break;
         case Operation::JumpIfNoCarry:
-            pc = JumpIf(!state.carry, instruction);
+            pc = JumpIf(!carry, instruction);
             break;
         case Operation::DecrementJumpIfNotZero:
             pc = DecrementAndJump<false>(state, instruction);
@@ -205,29 +211,32 @@ Cpu::LoopPosition Cpu::RunOperations(std::uint8_t* ram, LoopPosition position) c
             break;
 
         case Operation::SetCarry:
-            state.carry = true;
+            carry = true;
             pc = instruction.next;
             break;
         case Operation::ClearCarry:
-            state.carry = false;
+            carry = false;
             pc = instruction.next;
             break;
         case Operation::SetZero:
-            state.zero = true;
+            zero = true;
             pc = instruction.next;
             break;
         case Operation::ClearZero:
-            state.zero = false;
+            zero = false;
             pc = instruction.next;
             break;
         default:
             // Every operation has its case: no range check before the jump to it.
             __builtin_unreachable();
         }
-        if (--left == 0)
-            return {static_cast<std::uint16_t>(pc), state.carry, state.zero, 0};
+        if (--left == 0) {
+            position = {static_cast<std::uint16_t>(pc), carry, zero, 0};
+            return;
+        }
     }
 }
+#pragma GCC diagnostic pop
 
 // Between the loop's own operations the program counter and the flags stay out of RAM; they
 // go to their cells before a handler runs and when the run ends, and come back after a
@@ -242,7 +251,7 @@ std::uint64_t Cpu::Run(Machine& machine, std::uint64_t most, std::size_t eventLi
     LoopPosition position{static_cast<std::uint16_t>(memory.ProgramCounter() & kRomAddressMask),
                           memory.Carry(), memory.Zero(), most};
     for (;;) {
-        position = RunOperations(memory.RamCells(), position);
+        RunOperations(memory.RamCells(), position);
         if (position.left == 0)
             break;
         if (prepared_[position.pc].operation == Operation::Undecoded) {

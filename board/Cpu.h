@@ -48,9 +48,9 @@ class Cpu {
         bool zero;
         std::uint64_t left;
     };
-    // Runs the loop's own operations from position on until left runs out or an instruction
-    // needs its handler or decoding (it is not run).
-    LoopPosition RunOperations(std::uint8_t* ram, LoopPosition position) const;
+    // Runs the loop's own operations from position on, moving it on, until left runs out or
+    // an instruction needs its handler or decoding (it is not run).
+    void RunOperations(std::uint8_t* ram, LoopPosition& position) const;
     // An instruction without an operation of the loop: its handler runs with the program
     // counter's cells and the flags in RAM. Returns the address where the program goes on.
     std::uint16_t RunHandler(Machine& machine, std::uint16_t address);

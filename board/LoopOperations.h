@@ -10,11 +10,11 @@
 
 namespace voklink {
 
-// The registers in RAM and the two flags while the loop holds them.
+// The registers in RAM and the two flags, which the loop holds in locals of its own.
 struct LoopState {
     std::uint8_t* ram;
-    bool carry;
-    bool zero;
+    bool& carry;
+    bool& zero;
 };
 
 struct ByteWidth {
@@ -90,9 +90,11 @@ template <OneOperand kind, typename Width>
 inline std::uint16_t RunOneOperand(LoopState& state, const PreparedInstruction& instruction) {
     const std::uint16_t target = Width::Read(state.ram, instruction.target);
     if constexpr (kind == OneOperand::Increment || kind == OneOperand::Decrement) {
-        const AluResult result = kind == OneOperand::Increment
-                                     ? AluAdd(target, 1, Width::kMask)
-                                     : AluSubtract(target, 1, Width::kMask);
+        AluResult result;
+        if constexpr (kind == OneOperand::Increment)
+            result = AluAdd(target, 1, Width::kMask);
+        else
+            result = AluSubtract(target, 1, Width::kMask);
         Width::Write(state.ram, instruction.target, result.value);
         state.carry = result.carry;
         state.zero = result.value == 0;

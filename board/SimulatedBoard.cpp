@@ -46,9 +46,9 @@ void SimulatedBoard::Reply(const BoardReport& report) {
 
 void SimulatedBoard::QueueReply(const PendingReply& reply) {
     // Bounded as the event queue is: a host that never reads loses the oldest replies.
-    if (replies_.size() == kReplyCapacity)
-        replies_.pop_front();
-    replies_.push_back(reply);
+    if (replies_.Size() == kReplyCapacity)
+        replies_.PopFront();
+    replies_.PushBack(reply);
 }
 
 bool SimulatedBoard::TakeReport(BoardReport& report) {
@@ -58,8 +58,8 @@ bool SimulatedBoard::TakeReport(BoardReport& report) {
             return true;
         }
     }
-    if (!replies_.empty()) {
-        PendingReply& next = replies_.front();
+    if (!replies_.Empty()) {
+        PendingReply& next = replies_.Front();
         if (next.slow) {
             if (clock_ == nullptr) {
                 // Too late for this read; it is there for the next one unless the reader
@@ -71,7 +71,7 @@ bool SimulatedBoard::TakeReport(BoardReport& report) {
                 return false;
         }
         report = next.report;
-        replies_.pop_front();
+        replies_.PopFront();
         return true;
     }
     if (pollOpen_) {
@@ -86,8 +86,8 @@ bool SimulatedBoard::TakeReport(BoardReport& report) {
 bool SimulatedBoard::WaitForReport(BoardReport& report, int timeoutMs) {
     if (clock_ == nullptr || !faults_.waitOutTimeouts || timeoutMs <= 0)
         return false;
-    if (!replies_.empty() && replies_.front().slow) {
-        const std::int64_t wait = replies_.front().dueMilliseconds - clock_->NowMilliseconds();
+    if (!replies_.Empty() && replies_.Front().slow) {
+        const std::int64_t wait = replies_.Front().dueMilliseconds - clock_->NowMilliseconds();
         if (wait <= timeoutMs) {
             clock_->Sleep(static_cast<int>(wait));
             return TakeReport(report);
@@ -100,7 +100,7 @@ bool SimulatedBoard::WaitForReport(BoardReport& report, int timeoutMs) {
 SimulatedBoard::ReadOutcome SimulatedBoard::AnyNextReport(BoardReport& report, int timeoutMs) {
     if (TakeReport(report))
         return ReadOutcome::Report;
-    const bool replyOnItsWay = !replies_.empty();
+    const bool replyOnItsWay = !replies_.Empty();
     if (WaitForReport(report, timeoutMs))
         return ReadOutcome::Report;
     // The host's series of reads after a poll ends with one that gets nothing.
@@ -113,7 +113,7 @@ void SimulatedBoard::DeviceClosed() {
     if (openDevices_ > 0)
         --openDevices_;
     if (openDevices_ == 0)
-        std::erase_if(replies_, [](const PendingReply& reply) { return !reply.keptOnClose; });
+        replies_.RemoveIf([](const PendingReply& reply) { return !reply.keptOnClose; });
 }
 
 void SimulatedBoard::QueueDump() {
@@ -161,7 +161,7 @@ void SimulatedBoard::UnplugAfterCommands(int count) {
 
 void SimulatedBoard::Unplug() {
     state_ = BoardState::Unplugged;
-    replies_.clear();
+    replies_.Clear();
     faults_.commandsUntilUnplug = 0;
     Reset();
 }

@@ -5,12 +5,12 @@
 #include "board/BoardFaults.h"
 #include "board/Cpu.h"
 #include "board/Machine.h"
+#include "board/RingQueue.h"
 #include "link/Protocol.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 
@@ -64,7 +64,7 @@ class SimulatedBoard {
     // reply is a slow one. Returns at once unless the board waits out time-outs.
     ReadOutcome NextReport(BoardReport& report, int timeoutMs = 0) {
         // The read after a poll that most often comes: the next event, no reply ahead of it.
-        if (pollOpen_ && replies_.empty() && !faults_.eventsBeforeReplies &&
+        if (pollOpen_ && replies_.Empty() && !faults_.eventsBeforeReplies &&
             !machine_.events.Empty()) [[likely]] {
             report = *machine_.events.Pop();
             return ReadOutcome::Report;
@@ -83,7 +83,7 @@ class SimulatedBoard {
     const BoardPorts& Ports() const { return machine_.ports; }
     const Peripherals& PeripheralState() const { return machine_.peripherals; }
     std::size_t PendingEvents() const { return machine_.events.Size(); }
-    std::size_t PendingReplies() const { return replies_.size(); }
+    std::size_t PendingReplies() const { return replies_.Size(); }
     // Replies waiting for reads beyond this many push the oldest out.
     static constexpr std::size_t kReplyCapacity = 4096;
     // The time the board keeps from now on; nullptr (the default): no clock, a running board
@@ -175,7 +175,7 @@ class SimulatedBoard {
     Cpu cpu_;
     Machine machine_;
     BoardState state_ = BoardState::Halted;
-    std::deque<PendingReply> replies_;
+    RingQueue<PendingReply> replies_;
     bool pollOpen_ = false;
     int openDevices_ = 0;
     std::uint64_t instructionsExecuted_ = 0;
