@@ -52,10 +52,11 @@ template <typename T> class RingQueue {
     }
     // Twice the slots (a power of two), the elements moved to the front in their order.
     void Grow() {
-        std::vector<T> slots(slots_.empty() ? kFirstSlots : 2 * slots_.size());
+        // Not named "slots": Qt's headers make that word a macro.
+        std::vector<T> grown(slots_.empty() ? kFirstSlots : 2 * slots_.size());
         for (std::size_t i = 0; i < size_; ++i)
-            slots[i] = std::move(slots_[Slot(i)]);
-        slots_ = std::move(slots);
+            grown[i] = std::move(slots_[Slot(i)]);
+        slots_ = std::move(grown);
         first_ = 0;
     }
 

@@ -18,7 +18,7 @@ struct UsageError {
 };
 
 // The largest source file the tools read: far more than 700 lines can hold.
-inline constexpr long long kLargestSource = 1024 * 1024;
+inline constexpr long long kLargestSource = 1024LL * 1024;
 
 // Reads the whole file as it is on disk; only a regular file of at most kLargestSource bytes. On
 // failure prints "PROGRAM: cannot read PATH: why" to errors and returns nothing.
