@@ -8,7 +8,6 @@
 #include "debugger/window/LinkStatusLine.h"
 #include "debugger/window/deb.h"
 #include "link/NoBoardDiagnosis.h"
-#include "platform/BusyPointer.h"
 #include "platform/CoreText.h"
 
 #include <QGuiApplication>
@@ -56,45 +55,47 @@ deb* Application::Run() {
 
     // A tool window of the editor's: it stays above the editor and closes with it.
     QPointer<deb> window = new deb(debugger_, &editor_);
-    // On the board thread the debugger draws into the window's proxy.
-    std::shared_ptr<RunWindow> drawn(window.data(), [](RunWindow*) {});
-    if (threaded_.OwnThread()) {
-        auto proxy = std::make_shared<DebuggerWindowProxy>(threaded_.Ui(), *window);
-        window->QueueTo(threaded_.Board(), proxy);
-        drawn = proxy;
-    }
-    LinkStatusLine::AddTo(*window, threaded_.Status());
+    const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window);
     debuggerWindows_.push_back(window);
     editor_.RegisterWindow(window);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    threaded_.Board().Post([this, drawn, text = editor_.SourceText()] {
-        runRoad_.Run(text, *drawn);
-        threaded_.Ui().Post([] { QGuiApplication::restoreOverrideCursor(); });
-    });
+    PostWhileBusy([this, drawn, text = editor_.SourceText()] { runRoad_.Run(text, *drawn); });
     return window.data();
 }
 
 Analyse* Application::AnalyseMemory() {
     QPointer<Analyse> window = new Analyse(analysis_, &editor_);
-    std::shared_ptr<AnalyseWindow> drawn(window.data(), [](AnalyseWindow*) {});
-    if (threaded_.OwnThread()) {
-        auto proxy = std::make_shared<AnalyseWindowProxy>(threaded_.Ui(), *window);
-        window->QueueTo(threaded_.Board(), proxy);
-        drawn = proxy;
-    }
-    LinkStatusLine::AddTo(*window, threaded_.Status());
+    const auto drawn = ConnectWindow<AnalyseWindow, AnalyseWindowProxy>(*window);
     editor_.RegisterWindow(window);
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    threaded_.Board().Post([this, drawn, window, text = editor_.SourceText()] {
+    PostWhileBusy([this, drawn, window, text = editor_.SourceText()] {
         analyseRoad_.Open(text, *drawn, [this, window] {
             threaded_.Ui().Post([window] {
                 if (window)
                     window->show();
             });
         });
-        threaded_.Ui().Post([] { QGuiApplication::restoreOverrideCursor(); });
     });
     return window.data();
+}
+
+// On the board thread the core draws into the window's proxy; on one thread into the window.
+template <typename Drawn, typename Proxy, typename Window>
+std::shared_ptr<Drawn> Application::ConnectWindow(Window& window) {
+    std::shared_ptr<Drawn> drawn(&window, [](Drawn*) {});
+    if (threaded_.OwnThread()) {
+        auto proxy = std::make_shared<Proxy>(threaded_.Ui(), window);
+        window.QueueTo(threaded_.Board(), proxy);
+        drawn = proxy;
+    }
+    LinkStatusLine::AddTo(window, threaded_.Status());
+    return drawn;
+}
+
+void Application::PostWhileBusy(std::function<void()> sequence) {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    threaded_.Board().Post([this, sequence = std::move(sequence)] {
+        sequence();
+        threaded_.Ui().Post([] { QGuiApplication::restoreOverrideCursor(); });
+    });
 }
 
 } // namespace voklink

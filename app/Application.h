@@ -13,6 +13,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace voklink {
@@ -53,6 +55,12 @@ class Application {
     Analyse* AnalyseMemory();
 
   private:
+    // Makes window ready for the core: what the core draws into, and the link's status line.
+    template <typename Drawn, typename Proxy, typename Window>
+    std::shared_ptr<Drawn> ConnectWindow(Window& window);
+    // Runs sequence on the board thread with the busy pointer shown until it has ended.
+    void PostWhileBusy(std::function<void()> sequence);
+
     // First: the core below is made with its boxes, and it ends (with the board thread) before
     // the core goes.
     ThreadedBoard threaded_;

@@ -147,15 +147,23 @@ void MeasureDelays(benchmark::State& state, AppRig& rig, const std::function<voi
     state.counters["worst_ms"] = delays.back();
 }
 
-void BM_InputDelayWhileProgramRuns(benchmark::State& state) {
-    AppRig rig(state);
+// A debugger window opened by Run and running its program; none when Run did not open it.
+QPointer<deb> RunningProgram(benchmark::State& state, AppRig& rig) {
     QPointer<deb> window = rig.app->Run();
     rig.WaitForBoard();
     if (!window || !window->isVisible()) {
         state.SkipWithError("the Run command did not open the debugger window");
-        return;
+        return nullptr;
     }
     window->run->click();
+    return window;
+}
+
+void BM_InputDelayWhileProgramRuns(benchmark::State& state) {
+    AppRig rig(state);
+    QPointer<deb> window = RunningProgram(state, rig);
+    if (!window)
+        return;
     MeasureDelays(state, rig, [] {});
     if (window)
         window->close();
@@ -165,13 +173,9 @@ void BM_InputDelayWhileProgramRuns(benchmark::State& state) {
 // window follows blink.vok and nothing else happens: the share of one core.
 void BM_ProcessCpuWhileBlinkRuns(benchmark::State& state) {
     AppRig rig(state);
-    QPointer<deb> window = rig.app->Run();
-    rig.WaitForBoard();
-    if (!window || !window->isVisible()) {
-        state.SkipWithError("the Run command did not open the debugger window");
+    QPointer<deb> window = RunningProgram(state, rig);
+    if (!window)
         return;
-    }
-    window->run->click();
     const auto processCpu = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
