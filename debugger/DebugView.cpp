@@ -97,17 +97,10 @@ void Debugger::ShowStack() {
 }
 
 void Debugger::PushSnapshot() {
-    const auto push = [](auto& history, const auto& current, std::size_t entries) {
-        for (std::size_t entry = 0; entry < entries; ++entry) {
-            auto& rows = history[entry];
-            std::copy_backward(rows.begin(), rows.end() - 1, rows.end());
-            rows[0] = current[entry];
-        }
-    };
-    push(StatusHistory, StatusBytes, StatusHistory.size());
-    push(MarkHistory, PortMarks, MarkHistory.size());
-    push(LevelHistory, PortLevels, LevelHistory.size());
-    push(RamHistory, RamImage, RamHistory.size());
+    StatusHistory.Push(StatusBytes);
+    MarkHistory.Push(PortMarks);
+    LevelHistory.Push(PortLevels);
+    RamHistory.Push(RamImage);
 }
 
 } // namespace voklink

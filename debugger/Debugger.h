@@ -6,6 +6,7 @@
 #include "debugger/BreakpointLines.h"
 #include "debugger/DebuggerWindow.h"
 #include "debugger/DisplayChoices.h"
+#include "debugger/SnapshotHistory.h"
 #include "debugger/TargetRunState.h"
 
 #include <array>
@@ -81,10 +82,10 @@ class Debugger {
     std::array<std::uint8_t, 8> PortLevels{};
     std::array<std::uint8_t, 8> PortMarks{};
     // [entry][row]
-    std::array<std::array<std::uint8_t, kHistoryRows>, 8> StatusHistory{};
-    std::array<std::array<std::uint8_t, kHistoryRows>, 80> RamHistory{};
-    std::array<std::array<std::uint8_t, kHistoryRows>, 8> LevelHistory{};
-    std::array<std::array<std::uint8_t, kHistoryRows>, 8> MarkHistory{};
+    SnapshotHistory<8, kHistoryRows> StatusHistory;
+    SnapshotHistory<80, kHistoryRows> RamHistory; // RamImage entries 0..79
+    SnapshotHistory<8, kHistoryRows> LevelHistory;
+    SnapshotHistory<8, kHistoryRows> MarkHistory;
     // E1..E8 of the event being handled, at indexes 1..8.
     std::array<std::uint8_t, 9> CurrentEvent{};
 

@@ -2,6 +2,8 @@
 // views from the snapshot history, and the stack.
 #include "DebuggerFixture.h"
 
+#include <array>
+
 namespace voklink::testing {
 namespace {
 
@@ -126,6 +128,33 @@ TEST_F(DebugViewTest, ASnapshotMovesEveryRowDownAndTheEleventhFallsOut) {
     EXPECT_EQ(debugger.StatusHistory[1][9], 3);
     EXPECT_EQ(debugger.StatusHistory[1][10], 2) << "row 10 keeps the oldest, never shown";
     EXPECT_EQ(debugger.MarkHistory[1][10], 2);
+    const std::array<int, 11> newestFirst{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+    for (std::size_t row = 0; row < newestFirst.size(); ++row) {
+        EXPECT_EQ(debugger.StatusHistory[1][row], newestFirst[row]) << "row " << row;
+        EXPECT_EQ(debugger.MarkHistory[1][row], newestFirst[row]) << "row " << row;
+    }
+}
+
+TEST_F(DebugViewTest, EachSnapshotRowKeepsItsOwnRamAndPortsAndRowZeroCanBeMended) {
+    for (std::uint8_t value : {0x11, 0x22, 0x33}) {
+        debugger.RamImage[0] = value;
+        debugger.RamImage[79] = static_cast<std::uint8_t>(value + 1);
+        debugger.RamImage[80] = 0xEE; // beyond the snapshot's 80 entries
+        debugger.PortLevels[7] = static_cast<std::uint8_t>(value + 2);
+        debugger.PushSnapshot();
+    }
+    EXPECT_EQ(debugger.RamHistory[0][0], 0x33);
+    EXPECT_EQ(debugger.RamHistory[0][1], 0x22);
+    EXPECT_EQ(debugger.RamHistory[0][2], 0x11);
+    EXPECT_EQ(debugger.RamHistory[79][0], 0x34);
+    EXPECT_EQ(debugger.RamHistory[79][2], 0x12);
+    EXPECT_EQ(debugger.LevelHistory[7][1], 0x24);
+    EXPECT_EQ(debugger.RamHistory[0][3], 0x00) << "rows older than the first snapshot are 0";
+
+    debugger.StatusHistory[0][0] = 0x07; // as a moved program counter mends the newest row
+    EXPECT_EQ(debugger.StatusHistory[0][0], 0x07);
+    debugger.PushSnapshot();
+    EXPECT_EQ(debugger.StatusHistory[0][1], 0x07) << "the mended row moves down with the next";
 }
 
 TEST_F(DebugViewTest, TheStackShowsTheCurrentRamWithTheMarkerAtTheStackPointer) {
