@@ -7,6 +7,8 @@
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
 
+#include <algorithm>
+
 namespace voklink {
 namespace {
 
@@ -22,11 +24,11 @@ std::string RegisterName(const std::array<std::string, AssemblyResult::kRegister
     return std::string(1, letter) + " " + std::to_string(number);
 }
 
+// E2..E8 into target from entry first on.
 template <std::size_t N>
 void CopyEventData(const std::array<std::uint8_t, 9>& event, std::array<std::uint8_t, N>& target,
                    std::size_t first) {
-    for (std::size_t k = 2; k <= 8; ++k)
-        target[first + k - 2] = event[k];
+    std::copy_n(event.begin() + 2, 7, target.begin() + static_cast<std::ptrdiff_t>(first));
 }
 
 } // namespace
@@ -48,8 +50,7 @@ bool Debugger::HandleDebugEvent() {
     pollSettled_ = !link_.PollReply();
     if (pollSettled_)
         return false;
-    for (std::size_t k = 1; k <= 8; ++k)
-        CurrentEvent[k] = link_.ReplyBuffer()[k];
+    std::copy_n(link_.ReplyBuffer().begin() + 1, 8, CurrentEvent.begin() + 1);
 
     const std::uint8_t code = CurrentEvent[1];
     if (code >= EventRamBase) {
@@ -77,8 +78,7 @@ bool Debugger::HandleDebugEvent() {
     }
     if (EventObserver) {
         std::array<std::uint8_t, 8> event{};
-        for (std::size_t k = 1; k <= 8; ++k)
-            event[k - 1] = CurrentEvent[k];
+        std::copy_n(CurrentEvent.begin() + 1, 8, event.begin());
         EventObserver(event);
     }
     return true;

@@ -86,20 +86,25 @@ bool TargetLink::PollReply() {
 }
 
 bool TargetLink::ReadInputReport(int timeoutMs) {
-    replyBuffer_.fill(0);
-    if (!deviceFound_)
+    if (!deviceFound_) {
+        replyBuffer_.fill(0);
         return false;
+    }
 
     // Read into a buffer of the declared length, so a longer report arrives whole, and keep
-    // its first nine bytes.
-    inputReport_.assign(std::max(capabilities_.InputReportByteLength, replyBuffer_.size()), 0);
+    // its first nine bytes; a shorter report leaves the rest of them zero. Only the bytes
+    // the read delivered are looked at, so the buffer is not cleared between reads.
+    inputReport_.resize(std::max(capabilities_.InputReportByteLength, replyBuffer_.size()));
     const HidReadResult result = device_->Read(inputReport_, timeoutMs);
     if (result.status == HidReadStatus::Data) {
         const std::size_t length =
             std::min({result.length, inputReport_.size(), replyBuffer_.size()});
         std::copy_n(inputReport_.begin(), length, replyBuffer_.begin());
+        std::fill(replyBuffer_.begin() + static_cast<std::ptrdiff_t>(length), replyBuffer_.end(),
+                  0);
         return true;
     }
+    replyBuffer_.fill(0);
     if (result.status == HidReadStatus::Error)
         ReportError("read failed: " + ReasonOr(device_->ErrorText()));
 
