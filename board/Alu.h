@@ -21,7 +21,15 @@ inline AluResult AluSubtract(std::uint16_t a, std::uint16_t b, std::uint16_t mas
 }
 AluResult AluMultiply(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
 // Rotations through the carry: the old carry enters at the other end.
-AluResult AluRotateRight(std::uint16_t value, bool carry, std::uint16_t mask);
-AluResult AluRotateLeft(std::uint16_t value, bool carry, std::uint16_t mask);
+inline AluResult AluRotateRight(std::uint16_t value, bool carry, std::uint16_t mask) {
+    const auto top = static_cast<std::uint16_t>((mask >> 1) + 1);
+    const auto rotated = static_cast<std::uint16_t>((value >> 1) | (carry ? top : 0));
+    return {static_cast<std::uint16_t>(rotated & mask), (value & 1) != 0};
+}
+inline AluResult AluRotateLeft(std::uint16_t value, bool carry, std::uint16_t mask) {
+    const auto top = static_cast<std::uint16_t>((mask >> 1) + 1);
+    const auto rotated = static_cast<std::uint16_t>((value << 1) | (carry ? 1 : 0));
+    return {static_cast<std::uint16_t>(rotated & mask), (value & top) != 0};
+}
 
 } // namespace voklink

@@ -1,5 +1,5 @@
-// ArithmeticInstructions: multiplication, division and the rotations. The CPU's loop carries
-// out moves, addition, subtraction, comparison, logic, inc, dec, inv and clr itself
+// ArithmeticInstructions: multiplication and division. The CPU's loop carries out moves,
+// addition, subtraction, comparison, logic, inc, dec, inv, clr and the rotations itself
 // (LoopOperations.h).
 #include "board/Alu.h"
 #include "board/InstructionHandlers.h"
@@ -34,26 +34,12 @@ void Divide(Machine& machine, const DecodedInstruction& instruction) {
           {static_cast<std::uint16_t>(ReadTarget(machine, instruction) / divisor), false});
 }
 
-void RotateRight(Machine& machine, const DecodedInstruction& instruction) {
-    Store(machine, instruction,
-          AluRotateRight(ReadTarget(machine, instruction), machine.memory.Carry(),
-                         WidthMask(instruction)));
-}
-
-void RotateLeft(Machine& machine, const DecodedInstruction& instruction) {
-    Store(machine, instruction,
-          AluRotateLeft(ReadTarget(machine, instruction), machine.memory.Carry(),
-                        WidthMask(instruction)));
-}
-
 } // namespace
 
 const std::vector<HandlerBinding>& ArithmeticHandlers() {
     static const std::vector<HandlerBinding> handlers = {
         {"mul", Multiply},
         {"div", Divide},
-        {"rr", RotateRight},
-        {"rl", RotateLeft},
     };
     return handlers;
 }

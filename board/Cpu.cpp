@@ -187,6 +187,18 @@ void Cpu::RunOperations(std::uint8_t* ram, LoopPosition& position) const {
         case Operation::ClearWord:
             pc = RunOneOperand<OneOperand::Clear, WordWidth>(state, instruction);
             break;
+        case Operation::RotateRightByte:
+            pc = RunOneOperand<OneOperand::RotateRight, ByteWidth>(state, instruction);
+            break;
+        case Operation::RotateRightWord:
+            pc = RunOneOperand<OneOperand::RotateRight, WordWidth>(state, instruction);
+            break;
+        case Operation::RotateLeftByte:
+            pc = RunOneOperand<OneOperand::RotateLeft, ByteWidth>(state, instruction);
+            break;
+        case Operation::RotateLeftWord:
+            pc = RunOneOperand<OneOperand::RotateLeft, WordWidth>(state, instruction);
+            break;
 
         case Operation::Jump:
             pc = instruction.value;

@@ -83,18 +83,24 @@ inline std::uint16_t RunTwoOperand(LoopState& state, const PreparedInstruction& 
     return instruction.next;
 }
 
-enum class OneOperand { Increment, Decrement, Invert, Clear };
+enum class OneOperand { Increment, Decrement, Invert, Clear, RotateRight, RotateLeft };
 
-// Increment and decrement set C (a carry out, a borrow) and Z; invert sets Z; clear sets Z.
+// Increment and decrement set C (a carry out, a borrow) and Z; the rotations rotate through C
+// and set Z; invert sets Z; clear sets Z.
 template <OneOperand kind, typename Width>
 inline std::uint16_t RunOneOperand(LoopState& state, const PreparedInstruction& instruction) {
     const std::uint16_t target = Width::Read(state.ram, instruction.target);
-    if constexpr (kind == OneOperand::Increment || kind == OneOperand::Decrement) {
+    if constexpr (kind == OneOperand::Increment || kind == OneOperand::Decrement ||
+                  kind == OneOperand::RotateRight || kind == OneOperand::RotateLeft) {
         AluResult result;
         if constexpr (kind == OneOperand::Increment)
             result = AluAdd(target, 1, Width::kMask);
-        else
+        else if constexpr (kind == OneOperand::Decrement)
             result = AluSubtract(target, 1, Width::kMask);
+        else if constexpr (kind == OneOperand::RotateRight)
+            result = AluRotateRight(target, state.carry, Width::kMask);
+        else
+            result = AluRotateLeft(target, state.carry, Width::kMask);
         Width::Write(state.ram, instruction.target, result.value);
         state.carry = result.carry;
         state.zero = result.value == 0;

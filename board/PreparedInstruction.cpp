@@ -29,6 +29,8 @@ constexpr LoopInstruction kLoopInstructions[] = {
     {"dec", Operation::DecrementByte},
     {"inv", Operation::InvertByte},
     {"clr", Operation::ClearByte},
+    {"rr", Operation::RotateRightByte},
+    {"rl", Operation::RotateLeftByte},
     {"jmp", Operation::Jump},
     {"goto", Operation::Jump},
     {"jz", Operation::JumpIfZero},
@@ -65,7 +67,7 @@ bool IsRegisterOperation(Operation operation) {
 }
 
 bool IsOneRegisterOperation(Operation operation) {
-    return operation >= Operation::IncrementByte && operation <= Operation::ClearWord;
+    return operation >= Operation::IncrementByte && operation <= Operation::RotateLeftWord;
 }
 
 std::uint8_t ByteCell(int number) {

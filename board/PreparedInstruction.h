@@ -8,10 +8,10 @@
 
 namespace voklink {
 
-// What the loop does for an instruction. Moves, arithmetic and logic on registers, the jumps,
-// decrement-and-jump and the flag instructions it carries out itself (LoopOperations.h); every
-// other instruction, and bytes that are no instruction, through the handler of its slot.
-// A two-operand register operation comes in the four forms of FormOffset, in that order: byte
+// What the loop does for an instruction. Moves, arithmetic, logic and rotations on registers, the
+// jumps, decrement-and-jump and the flag instructions it carries out itself (LoopOperations.h);
+// every other instruction, and bytes that are no instruction, through the handler of its slot. A
+// two-operand register operation comes in the four forms of FormOffset, in that order: byte
 // registers, a byte register and a constant, word registers, a word register and a constant.
 enum class Operation : std::uint8_t {
     Undecoded, // not decoded yet, or one of its bytes was written since
@@ -52,6 +52,10 @@ enum class Operation : std::uint8_t {
     InvertWord,
     ClearByte,
     ClearWord,
+    RotateRightByte,
+    RotateRightWord,
+    RotateLeftByte,
+    RotateLeftWord,
     Jump,
     JumpIfZero,
     JumpIfNotZero,

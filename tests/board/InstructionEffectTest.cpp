@@ -209,6 +209,17 @@ const std::vector<EffectCase>& Cases() {
              EXPECT_EQ(W(b, 3), 0x8000) << "rl set C, which rr W3 shifts in";
              EXPECT_TRUE(C(b));
          }},
+        {"RotatingTheLastBitOutSetsCarryAndZero",
+         {"rr", "rl"},
+         {"mov W4, 0x8000", "cc", "rl W4", "mov W5, 0x4001", "rl W5", "mov B6, 1", "cc", "rr B6",
+          "break"},
+         [](auto& b, auto&) {
+             EXPECT_EQ(W(b, 4), 0x0000);
+             EXPECT_EQ(W(b, 5), 0x8003) << "the carry from W4 enters at bit 0";
+             EXPECT_EQ(B(b, 6), 0x00);
+             EXPECT_TRUE(C(b)) << "bit 0 of B6 went out";
+             EXPECT_TRUE(Z(b));
+         }},
         // --- program flow ---
         {"JumpSkips",
          {"jmp", "goto"},
