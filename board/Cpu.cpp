@@ -6,6 +6,16 @@
 #include <array>
 
 namespace voklink {
+namespace {
+
+// Where the run ended goes back into the program counter's and the flags' cells.
+void LeaveLoop(BoardMemory& memory, std::size_t pc, bool carry, bool zero) {
+    memory.SetProgramCounter(static_cast<std::uint16_t>(pc));
+    memory.SetCarry(carry);
+    memory.SetZero(zero);
+}
+
+} // namespace
 
 Cpu::Cpu() {
     const InstructionRowTable& rows = InstructionRows();
@@ -59,24 +69,42 @@ std::uint16_t Cpu::RunHandler(Machine& machine, std::uint16_t address) {
 }
 
 // The hot loop: the program counter, the count and the flags live in locals here, which no
-// write into RAM can touch. Its switch has no range check, so the compiler is made to insist
-// on a case for every operation.
+// write into RAM can touch. They go to their cells before a handler runs and when the run
+// ends, and come back after a handler. The switch has no range check, so the compiler is made
+// to insist on a case for every operation.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic error "-Wswitch-enum"
-void Cpu::RunOperations(std::uint8_t* ram, LoopPosition& position) const {
-    bool carry = position.carry;
-    bool zero = position.zero;
-    LoopState state{ram, carry, zero};
+std::uint64_t Cpu::Run(Machine& machine, std::uint64_t most, std::size_t eventLimit) {
+    if (most == 0)
+        return 0;
+    BoardMemory& memory = machine.memory;
+    ForgetWrittenCells(memory);
+    machine.stop = ExecutionStop::None;
+    machine.waitMilliseconds = 0;
+    bool carry = memory.Carry();
+    bool zero = memory.Zero();
+    LoopState state{memory.RamCells(), carry, zero};
     const PreparedInstruction* const cells = prepared_.data();
-    std::size_t pc = position.pc;
-    std::uint64_t left = position.left;
+    std::size_t pc = memory.ProgramCounter() & kRomAddressMask;
+    std::uint64_t left = most;
     for (;;) {
         const PreparedInstruction& instruction = cells[pc];
         switch (instruction.operation) {
         case Operation::Undecoded:
+            Decode(memory, static_cast<std::uint16_t>(pc));
+            continue;
         case Operation::Handler:
-            position = {static_cast<std::uint16_t>(pc), carry, zero, left};
-            return;
+            memory.SetCarry(carry);
+            memory.SetZero(zero);
+            pc = RunHandler(machine, static_cast<std::uint16_t>(pc));
+            carry = memory.Carry();
+            zero = memory.Zero();
+            ForgetWrittenCells(memory); // what writerom wrote
+            if (--left != 0 && machine.stop == ExecutionStop::None &&
+                machine.events.Size() < eventLimit)
+                continue;
+            LeaveLoop(memory, pc, carry, zero);
+            return most - left;
 
         case Operation::MoveByte:
             pc = RunTwoOperand<TwoOperand::Move, ByteWidth, RegisterSource>(state, instruction);
@@ -243,49 +271,12 @@ void Cpu::RunOperations(std::uint8_t* ram, LoopPosition& position) const {
             __builtin_unreachable();
         }
         if (--left == 0) {
-            position = {static_cast<std::uint16_t>(pc), carry, zero, 0};
-            return;
+            LeaveLoop(memory, pc, carry, zero);
+            return most;
         }
     }
 }
 #pragma GCC diagnostic pop
-
-// Between the loop's own operations the program counter and the flags stay out of RAM; they
-// go to their cells before a handler runs and when the run ends, and come back after a
-// handler.
-std::uint64_t Cpu::Run(Machine& machine, std::uint64_t most, std::size_t eventLimit) {
-    if (most == 0)
-        return 0;
-    BoardMemory& memory = machine.memory;
-    ForgetWrittenCells(memory);
-    machine.stop = ExecutionStop::None;
-    machine.waitMilliseconds = 0;
-    LoopPosition position{static_cast<std::uint16_t>(memory.ProgramCounter() & kRomAddressMask),
-                          memory.Carry(), memory.Zero(), most};
-    for (;;) {
-        RunOperations(memory.RamCells(), position);
-        if (position.left == 0)
-            break;
-        if (prepared_[position.pc].operation == Operation::Undecoded) {
-            Decode(memory, position.pc);
-            continue;
-        }
-        memory.SetCarry(position.carry);
-        memory.SetZero(position.zero);
-        position.pc = RunHandler(machine, position.pc);
-        position.carry = memory.Carry();
-        position.zero = memory.Zero();
-        --position.left;
-        ForgetWrittenCells(memory); // what writerom wrote
-        if (position.left == 0 || machine.stop != ExecutionStop::None ||
-            machine.events.Size() >= eventLimit)
-            break;
-    }
-    memory.SetProgramCounter(position.pc);
-    memory.SetCarry(position.carry);
-    memory.SetZero(position.zero);
-    return most - position.left;
-}
 
 ExecutionStop Cpu::Step(Machine& machine) {
     Run(machine, 1, SIZE_MAX);

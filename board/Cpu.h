@@ -40,17 +40,6 @@ class Cpu {
     void ForgetWrittenCells(BoardMemory& memory);
     // Decodes the instruction at address from the ROM's bytes there.
     void Decode(const BoardMemory& memory, std::uint16_t address);
-    // Where a run stands: the address of the next instruction, the flags, and how many
-    // instructions it may still execute.
-    struct LoopPosition {
-        std::uint16_t pc;
-        bool carry;
-        bool zero;
-        std::uint64_t left;
-    };
-    // Runs the loop's own operations from position on, moving it on, until left runs out or
-    // an instruction needs its handler or decoding (it is not run).
-    void RunOperations(std::uint8_t* ram, LoopPosition& position) const;
     // An instruction without an operation of the loop: its handler runs with the program
     // counter's cells and the flags in RAM. Returns the address where the program goes on.
     std::uint16_t RunHandler(Machine& machine, std::uint16_t address);
