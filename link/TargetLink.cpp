@@ -92,16 +92,16 @@ bool TargetLink::ReadInputReport(int timeoutMs) {
     }
 
     // Read into a buffer of the declared length, so a longer report arrives whole, and keep
-    // its first nine bytes; a shorter report leaves the rest of them zero. Only the bytes
-    // the read delivered are looked at, so the buffer is not cleared between reads.
-    inputReport_.resize(std::max(capabilities_.InputReportByteLength, replyBuffer_.size()));
+    // its first nine bytes; a shorter report leaves the rest of them zero.
+    const std::size_t length = std::max(capabilities_.InputReportByteLength, replyBuffer_.size());
+    if (inputReport_.size() != length)
+        inputReport_.resize(length);
     const HidReadResult result = device_->Read(inputReport_, timeoutMs);
     if (result.status == HidReadStatus::Data) {
-        const std::size_t length =
-            std::min({result.length, inputReport_.size(), replyBuffer_.size()});
-        std::copy_n(inputReport_.begin(), length, replyBuffer_.begin());
-        std::fill(replyBuffer_.begin() + static_cast<std::ptrdiff_t>(length), replyBuffer_.end(),
-                  0);
+        std::copy_n(inputReport_.begin(), replyBuffer_.size(), replyBuffer_.begin());
+        if (result.length < replyBuffer_.size())
+            std::fill(replyBuffer_.begin() + static_cast<std::ptrdiff_t>(result.length),
+                      replyBuffer_.end(), 0);
         return true;
     }
     replyBuffer_.fill(0);
