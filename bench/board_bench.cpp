@@ -35,8 +35,10 @@ struct BoardOnHostRoad {
 const std::vector<std::uint8_t> kTightLoop = {0x40, 0x01, 0xB0, 0x00};
 // loop: decjnz B1, loop / jmp loop
 const std::vector<std::uint8_t> kCountdownLoop = {0x49, 0xFE, 0xB0, 0x00};
-// loop: rr B1 / jmp loop — rr runs through its handler, not in the CPU's loop itself.
-const std::vector<std::uint8_t> kHandlerLoop = {0x40, 0x81, 0xB0, 0x00};
+// loop: rr B1 / jmp loop
+const std::vector<std::uint8_t> kRotateLoop = {0x40, 0x81, 0xB0, 0x00};
+// loop: toggle 3 / jmp loop — toggle runs through its handler, not in the CPU's loop itself.
+const std::vector<std::uint8_t> kHandlerLoop = {0xA0, 0x43, 0xB0, 0x00};
 
 // The simulated CPU alone on a loop in ROM, in runs of a poll's instructions as the board
 // executes them without a clock: no slices, events or dumps around it.
@@ -53,7 +55,8 @@ void BM_CpuRunsALoop(benchmark::State& state, const std::vector<std::uint8_t>& l
 }
 BENCHMARK_CAPTURE(BM_CpuRunsALoop, IncrementAndJump, kTightLoop);
 BENCHMARK_CAPTURE(BM_CpuRunsALoop, DecrementAndJumpNotZero, kCountdownLoop);
-BENCHMARK_CAPTURE(BM_CpuRunsALoop, RotateThroughItsHandler, kHandlerLoop);
+BENCHMARK_CAPTURE(BM_CpuRunsALoop, RotateAndJump, kRotateLoop);
+BENCHMARK_CAPTURE(BM_CpuRunsALoop, ToggleThroughItsHandler, kHandlerLoop);
 
 void BM_RunTightLoopThroughLink(benchmark::State& state) {
     BoardOnHostRoad road;
