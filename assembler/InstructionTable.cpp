@@ -3,10 +3,9 @@
 
 #include "link/HexText.h"
 
-#include <cctype>
-#include <functional>
+#include <array>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
 
 namespace voklink {
 namespace {
@@ -118,34 +117,53 @@ constexpr InstructionRowTable MakeRows() {
 
 constexpr InstructionRowTable kRows = MakeRows();
 
-// Upper-case mnemonic -> the first slot that holds it.
-class MnemonicIndex {
-  public:
-    MnemonicIndex() {
-        for (int slot = 0; slot < kInstructionSlots - 1; ++slot) {
-            const std::string_view mnemonic = kRows[slot].mnemonic;
-            if (mnemonic.empty())
-                continue;
-            std::string upper(mnemonic);
-            for (char& c : upper)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            slots_.emplace(std::move(upper), slot);
-        }
-    }
-    int Find(std::string_view upperText) const {
-        const auto found = slots_.find(upperText);
-        return found == slots_.end() ? -1 : found->second;
-    }
+constexpr char UpperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
-  private:
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
-    std::unordered_map<std::string, int, Hash, std::equal_to<>> slots_;
-};
+// The stored mnemonic in upper case equals upperText.
+constexpr bool SameMnemonic(std::string_view stored, std::string_view upperText) {
+    if (stored.size() != upperText.size())
+        return false;
+    for (std::size_t k = 0; k < stored.size(); ++k) {
+        if (UpperAscii(stored[k]) != upperText[k])
+            return false;
+    }
+    return true;
+}
+
+// FNV-1a over the upper-case letters, so a stored mnemonic and its upper-case text meet.
+constexpr std::uint32_t MnemonicHash(std::string_view text) {
+    std::uint32_t hash = 2166136261U;
+    for (const char c : text) {
+        hash ^= static_cast<unsigned char>(UpperAscii(c));
+        hash *= 16777619U;
+    }
+    return hash;
+}
+
+// Upper-case mnemonic -> the first slot that holds it: an open-addressed table built while
+// compiling, so a run starts without building one and a lookup hashes the text once.
+constexpr std::size_t kMnemonicIndexSize = 256; // a power of two, over twice the mnemonics
+using MnemonicIndex = std::array<std::int16_t, kMnemonicIndexSize>;
+
+constexpr MnemonicIndex MakeMnemonicIndex() {
+    MnemonicIndex index{};
+    index.fill(-1);
+    for (int slot = 0; slot < kInstructionSlots - 1; ++slot) {
+        const std::string_view mnemonic = kRows[slot].mnemonic;
+        if (mnemonic.empty())
+            continue;
+        std::size_t at = MnemonicHash(mnemonic) & (kMnemonicIndexSize - 1);
+        while (index[at] >= 0 && kRows[index[at]].mnemonic != mnemonic)
+            at = (at + 1) & (kMnemonicIndexSize - 1);
+        if (index[at] < 0)
+            index[at] = static_cast<std::int16_t>(slot);
+    }
+    return index;
+}
+
+constexpr MnemonicIndex kMnemonicIndex = MakeMnemonicIndex();
 
 } // namespace
 
@@ -154,8 +172,14 @@ const InstructionRowTable& InstructionRows() {
 }
 
 int FindInstructionSlot(std::string_view upperText) {
-    static const MnemonicIndex index;
-    return index.Find(upperText);
+    if (upperText.empty())
+        return -1;
+    for (std::size_t at = MnemonicHash(upperText) & (kMnemonicIndexSize - 1);;
+         at = (at + 1) & (kMnemonicIndexSize - 1)) {
+        const int slot = kMnemonicIndex[at];
+        if (slot < 0 || SameMnemonic(kRows[slot].mnemonic, upperText))
+            return slot;
+    }
 }
 
 std::string OpcodeKey(std::int32_t value) {

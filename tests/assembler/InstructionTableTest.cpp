@@ -48,8 +48,8 @@ TEST(InstructionTable, FindBySlotName) {
     struct Case {
         const char* text;
         int slot;
-    } cases[] = {{"GOTO", 70},   {"JMP", 69}, {"SC", 89},  {"CC", 90}, {"SZ", 91},  {"CZ", 92},
-                 {"DECJZ", 100}, {"END", 87}, {"mov", -1}, {"", -1},   {"NOPE", -1}};
+    } cases[] = {{"GOTO", 70},   {"JMP", 69}, {"SC", 89},  {"CC", 90},  {"SZ", 91}, {"CZ", 92},
+                 {"DECJZ", 100}, {"END", 87}, {"mov", -1}, {"Mov", -1}, {"", -1},   {"NOPE", -1}};
     for (const auto& c : cases)
         EXPECT_EQ(FindInstructionSlot(c.text), c.slot) << c.text;
 }
