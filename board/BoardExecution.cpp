@@ -123,8 +123,8 @@ void SimulatedBoard::ExecuteSlice() {
         return;
     }
     instructionsExecuted_ += executed;
-    if (BoardTimeMicroseconds() - lastDumpTime_ >=
-        kDumpIntervalMilliseconds * kMicrosecondsPerMillisecond)
+    if (faults_.dumpEveryPoll || BoardTimeMicroseconds() - lastDumpTime_ >=
+                                     kDumpIntervalMilliseconds * kMicrosecondsPerMillisecond)
         QueueDump();
 }
 

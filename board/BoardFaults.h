@@ -15,6 +15,7 @@ struct BoardFaults {
     bool eventsBeforeReplies = false; // waiting events go out ahead of replies, without a poll
     int commandsUntilUnplug = 0;      // 0: no unplug planned
     bool waitOutTimeouts = false;     // with a clock, a read that gets nothing waits its time-out
+    bool dumpEveryPoll = false;       // a running program's every slice ends with a dump
 
     // A garbage report: an event code the host ignores, then a fixed pattern.
     static constexpr std::uint8_t kGarbageCode = 0x55;

@@ -124,6 +124,9 @@ class SimulatedBoard {
     // With a clock, a read that gets nothing waits its whole time-out on the clock (and a
     // slow reply due within it arrives when it is due). No effect without a clock.
     void WaitOutTimeouts(bool on = true) { faults_.waitOutTimeouts = on; }
+    // A running program's state is dumped at every poll, not once a dump interval: a board
+    // that does not pace its dumps.
+    void DumpEveryPoll(bool on = true) { faults_.dumpEveryPoll = on; }
     // Unplugging loses power: RAM, pins, events and buffered replies are gone, ROM stays.
     void Unplug();
     void PlugIn();

@@ -160,6 +160,7 @@ TEST(BoardDumpInterval, ARunningProgramIsDumpedEvery100MsOfBoardTime) {
         std::vector<std::string> program;
         std::vector<std::int64_t> advances; // clock time before each poll
         std::vector<int> dumpedAt;          // the polls (1, 2, ...) that brought a dump
+        bool dumpEveryPoll = false;         // the fault of a board that does not pace its dumps
     };
     const std::vector<std::string> pausing = {"loop: pause 30", "jmp loop", "END"};
     const Case cases[] = {
@@ -171,6 +172,7 @@ TEST(BoardDumpInterval, ARunningProgramIsDumpedEvery100MsOfBoardTime) {
          pausing,
          {0, 0, 0, 0, 0, 0, 0, 0},
          {4, 8}},
+        {"a board that dumps at every poll", true, kQuietLoop, {3, 3, 3}, {1, 2, 3}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,6 +180,7 @@ TEST(BoardDumpInterval, ARunningProgramIsDumpedEvery100MsOfBoardTime) {
         RecordingClock clock;
         if (c.clocked)
             harness.board.SetClock(&clock);
+        harness.board.DumpEveryPoll(c.dumpEveryPoll);
         harness.Load(c.program);
         harness.link.SendCommand(CmdRun);
         harness.link.ReadReply();
