@@ -12,11 +12,13 @@
 
 #include <QGuiApplication>
 
+#include <type_traits>
+
 namespace voklink {
 
 Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
                          QString applicationDirectory, LinkWatch* watch, JobPlace place)
-    : threaded_(dialogs, place), assembler_(threaded_.BoardDialogs()),
+    : clock_(clock), threaded_(dialogs, place), assembler_(threaded_.BoardDialogs()),
       debugger_(link, assembler_, threaded_.BoardDialogs(), clock),
       analysis_(link, assembler_, debugger_, threaded_.BoardDialogs(), clock),
       editor_(dialogs, std::move(applicationDirectory)),
@@ -82,7 +84,11 @@ template <typename Drawn, typename Proxy, typename Window>
 std::shared_ptr<Drawn> Application::ConnectWindow(Window& window) {
     std::shared_ptr<Drawn> drawn(&window, [](Drawn*) {});
     if (threaded_.OwnThread()) {
-        auto proxy = std::make_shared<Proxy>(threaded_.Ui(), window);
+        std::shared_ptr<Proxy> proxy;
+        if constexpr (std::is_same_v<Proxy, DebuggerWindowProxy>)
+            proxy = std::make_shared<Proxy>(threaded_.Ui(), window, &clock_);
+        else
+            proxy = std::make_shared<Proxy>(threaded_.Ui(), window);
         window.QueueTo(threaded_.Board(), proxy);
         drawn = proxy;
     }

@@ -61,6 +61,8 @@ class Application {
     // Runs sequence on the board thread with the busy pointer shown until it has ended.
     void PostWhileBusy(std::function<void()> sequence);
 
+    // The board thread's time: the debugger window's redraw pause there.
+    Clock& clock_;
     // First: the core below is made with its boxes, and it ends (with the board thread) before
     // the core goes.
     ThreadedBoard threaded_;

@@ -46,6 +46,16 @@ class DebuggerWindow {
     // puts it off or shows none of them, and then no display text is built. A window that
     // puts a redraw off asks the debugger for it (RefreshDebugView) when it draws again.
     virtual bool DrawsNow() { return true; }
+
+    // Where the texts are drawn on another thread than the window's: a redraw put off there,
+    // which the window asks for (RefreshDebugView) once its redraw pause is over.
+    virtual void RedrawLater() {}
+    // The next redraw is drawn whatever the pause: the user asked for it, or the window's
+    // redraw pause is over.
+    virtual void DrawNextAtOnce() {}
 };
+
+// The shortest time between two redraws of a shown debugger window: 25 a second.
+inline constexpr int kRedrawPauseMs = 40;
 
 } // namespace voklink

@@ -1,17 +1,21 @@
 // DebuggerWindowProxy: gathering the debugger's texts and handing them to the window.
 #include "debugger/DebuggerWindowProxy.h"
 
+#include "platform/Clock.h"
 #include "platform/UiBridge.h"
+
+#include <utility>
 
 namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
     return !listing && !selection && !markedRows && !header && !registers && !registerFontSize &&
-           !stack && echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show;
+           !stack && echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show &&
+           !redrawLater;
 }
 
-DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window)
-    : ui_(ui), shared_(std::make_shared<Shared>()), listing_(window.ListingText()) {
+DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)
+    : ui_(ui), shared_(std::make_shared<Shared>()), listing_(window.ListingText()), clock_(clock) {
     shared_->window = &window;
 }
 
@@ -80,6 +84,25 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
     }
     if (frame.show)
         window->ShowWindow();
+    if (frame.redrawLater)
+        window->RedrawLater();
+}
+
+bool DebuggerWindowProxy::DrawsNow() {
+    if (!Attached())
+        return false;
+    if (clock_ == nullptr)
+        return true;
+    const std::int64_t now = clock_->NowMilliseconds();
+    if (std::exchange(drawAtOnce_, false) || !drawn_ || now - lastDrawn_ >= kRedrawPauseMs) {
+        drawn_ = true;
+        lastDrawn_ = now;
+        redrawAsked_ = false;
+        return true;
+    }
+    if (!std::exchange(redrawAsked_, true))
+        Update([](Frame& frame) { frame.redrawLater = true; });
+    return false;
 }
 
 std::string DebuggerWindowProxy::ListingText() const {

@@ -6,6 +6,7 @@
 #include "debugger/RunWindow.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,15 +16,18 @@
 
 namespace voklink {
 
+class Clock;
 class UiBridge;
 
 // Made on the user-interface thread for a new window; used by the debugger on the board
 // thread. Texts that the window has not taken yet are gathered: a later text of a control
 // replaces an earlier one, echo lines all arrive in order, so a window that is slow to draw
-// draws only the newest state.
+// draws only the newest state. With a clock, the debugger builds its display texts at most
+// once a redraw pause, whatever the board's dump rate; a redraw put off is asked for by the
+// window when its own pause ends.
 class DebuggerWindowProxy final : public RunWindow {
   public:
-    DebuggerWindowProxy(UiBridge& ui, RunWindow& window);
+    DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock = nullptr);
     ~DebuggerWindowProxy() override;
 
     // User-interface thread, when the window goes: nothing more reaches it, and its monitor
@@ -49,6 +53,9 @@ class DebuggerWindowProxy final : public RunWindow {
     void StartMonitor() override;
     void ShowWindow() override;
     void FillRegisterChooser(const std::vector<std::string>& entries) override;
+    // False for a closed window, and within a redraw pause after the last redraw.
+    bool DrawsNow() override;
+    void DrawNextAtOnce() override { drawAtOnce_ = true; }
 
   private:
     // What the window has still to take, in the order it takes it.
@@ -64,6 +71,7 @@ class DebuggerWindowProxy final : public RunWindow {
         std::vector<std::vector<std::string>> chooserEntries;
         std::optional<bool> monitorRunning;
         bool show = false;
+        bool redrawLater = false;
         bool Empty() const;
     };
     struct Shared {
@@ -81,6 +89,12 @@ class DebuggerWindowProxy final : public RunWindow {
     std::shared_ptr<Shared> shared_;
     std::atomic<bool> monitorRunning_{false};
     std::string listing_; // the board thread's copy of dt's text
+    // The redraw pause, on the board thread.
+    Clock* clock_;
+    bool drawn_ = false; // a redraw was let through since the proxy was made
+    std::int64_t lastDrawn_ = 0;
+    bool drawAtOnce_ = false;
+    bool redrawAsked_ = false; // the window has been asked for a redraw after its pause
 };
 
 } // namespace voklink

@@ -344,8 +344,12 @@ void deb::DrawForUser(const std::function<void()>& command) {
 
 void deb::DoForUser(std::function<void(Debugger&)> command) {
     if (lane_.Queued()) {
-        // The window shows each state the board thread hands it as it comes.
-        lane_.Do(std::move(command));
+        // The window shows each state the board thread hands it as it comes; what the user
+        // does is drawn there without waiting for a redraw pause.
+        lane_.DoWithWindow([command = std::move(command)](Debugger& debugger, RunWindow& drawn) {
+            drawn.DrawNextAtOnce();
+            command(debugger);
+        });
         return;
     }
     DrawForUser([this, &command] { command(debugger_); });
@@ -362,14 +366,22 @@ bool deb::DrawsNow() {
     return true;
 }
 
+void deb::RedrawLater() {
+    redrawPending_ = true;
+    if (!redrawPause->isActive())
+        redrawPause->start();
+}
+
 // The redraw put off during the pause shows the state as it is now, in the window the
 // debugger still addresses.
 void deb::EndRedrawPause() {
     if (!std::exchange(redrawPending_, false))
         return;
     lane_.DoWithWindow([](Debugger& debugger, RunWindow& drawn) {
-        if (debugger.Window() == &drawn)
-            debugger.RefreshDebugView();
+        if (debugger.Window() != &drawn)
+            return;
+        drawn.DrawNextAtOnce();
+        debugger.RefreshDebugView();
     });
 }
 

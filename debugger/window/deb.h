@@ -60,11 +60,12 @@ class deb final : public QWidget, public RunWindow {
     // A shown window draws at most once a redraw pause; dumps in between leave one redraw
     // for the pause's end, which draws the state as it is then.
     bool DrawsNow() override;
+    // The board thread put a redraw off: it is asked for when the redraw pause ends.
+    void RedrawLater() override;
 
     // The newest output lines the echo box keeps; older ones go.
     static constexpr int kEchoLinesKept = 10000;
-    // The shortest time between two redraws of a shown window: 25 a second.
-    static constexpr int kRedrawPauseMs = 40;
+    static constexpr int kRedrawPauseMs = voklink::kRedrawPauseMs;
 
     void MarkListingRows(const std::vector<int>& rows) override;
 

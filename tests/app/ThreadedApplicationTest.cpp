@@ -230,5 +230,29 @@ TEST_F(ThreadedApplicationTest, TheEditorClosedDuringADownloadEndsTheApplication
     EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The board thread builds the window's texts at most once a redraw pause (the test's clock
+// stands still, so no pause ever ends by itself there); what it puts off the window asks for
+// when its own pause ends, so the state at the break (the program counter past it) is what the
+// window shows.
+TEST_F(ThreadedApplicationTest, TheStateAtTheBreakIsDrawnThoughItsDumpCameWithinARedrawPause) {
+    board.DumpEveryPoll();
+    Editor().src_code->setPlainText("start: mov W3, 2000\n"
+                                    "loop: dec W3\n"
+                                    "jnz loop\n"
+                                    "break\n"
+                                    "jmp start\n"
+                                    "END\n");
+    deb* window = ClickRun();
+    ASSERT_NE(window, nullptr);
+    WaitForBoard();
+    window->run->click();
+    ASSERT_TRUE(RunEventsUntil([&] { return window->echo->toPlainText().startsWith("Break"); }));
+    EXPECT_TRUE(RunEventsUntil([&] {
+        return window->dt->textCursor().selectedText().trimmed() == "jmp start";
+    })) << window->dt->textCursor().selectedText().toStdString();
+    window->T1->stop();
+    WaitForBoard();
+}
+
 } // namespace
 } // namespace voklink::testing

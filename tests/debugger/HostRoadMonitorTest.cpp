@@ -3,6 +3,10 @@
 // for.
 #include "DebuggerFixture.h"
 
+#include "debugger/DebuggerWindowProxy.h"
+#include "platform/UiBridge.h"
+#include "support/ManualUiQueue.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -217,6 +221,43 @@ TEST_F(HostRoadMonitorTest, ARunningProgramIsShownAsItRuns) {
         std::snprintf(expected, sizeof expected, "B 1: %02X", static_cast<unsigned>(count % 256));
         ASSERT_EQ(window.echoLines[count], expected) << "every count in order";
     }
+}
+
+// Drawn on the board thread, a window's texts are built at most once a redraw pause however
+// fast the board dumps; the redraw put off is asked of the window once, and its ask is drawn.
+TEST_F(HostRoadMonitorTest, ABoardThatDumpsAtEveryPollGetsItsTextsBuiltOnceARedrawPause) {
+    struct CountingWindow final : TextWindow {
+        int listings = 0, redrawsAsked = 0;
+        void SetListingText(const std::string& text) override {
+            ++listings;
+            TextWindow::SetListingText(text);
+        }
+        void RedrawLater() override { ++redrawsAsked; }
+    } shown;
+    ManualUiQueue queue{true};
+    UiBridge ui{queue};
+    DebuggerWindowProxy proxy{ui, shown, &clock};
+    board.DumpEveryPoll();
+    Load({"loop: inc B1", "jmp loop", "END"});
+    debugger.AttachWindow(&proxy);
+    debugger.RunProgram();
+    for (int tick = 0; tick < 5; ++tick)
+        Tick();
+    queue.RunPosted();
+    EXPECT_EQ(Snapshots(), 5u) << "every dump is taken";
+    EXPECT_EQ(shown.listings, 1) << "texts built for the first dump only";
+    EXPECT_EQ(shown.redrawsAsked, 1);
+    EXPECT_EQ(debugger.RamHistory[1][0], 0xE8) << "B1 after 5 x 200 increments";
+
+    proxy.DrawNextAtOnce(); // the window's pause is over
+    debugger.RefreshDebugView();
+    queue.RunPosted();
+    EXPECT_EQ(shown.listings, 2);
+    clock.Advance(40);
+    Tick();
+    queue.RunPosted();
+    EXPECT_EQ(shown.listings, 3) << "the dump after the pause";
+    EXPECT_EQ(shown.redrawsAsked, 1);
 }
 
 TEST_F(HostRoadMonitorTest, ARegisterChangeWhileRunningStopsTheBoardAndTheNextDumpShowsIt) {

@@ -7,6 +7,7 @@
 #include "debugger/DebuggerWindowProxy.h"
 #include "platform/UiBridge.h"
 #include "support/ManualUiQueue.h"
+#include "support/RecordingClock.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,7 @@ class CallLog final : public RunWindow {
     void FillRegisterChooser(const std::vector<std::string>& entries) override {
         calls.push_back("chg " + std::to_string(entries.size()));
     }
+    void RedrawLater() override { calls.push_back("redraw later"); }
 };
 
 // The test's thread plays the board thread; RunPosted plays the user-interface thread.
@@ -142,6 +144,42 @@ class OutputLog final : public AnalyseWindow {
         text += t;
     }
 };
+
+// Without a clock every redraw is built; with one, at most one a redraw pause, whatever the
+// dump rate. The window is asked once for the redraw put off, and its ask (or the user's
+// command) is drawn at once.
+TEST(DebuggerWindowProxyTest, WithAClockTheTextsAreBuiltAtMostOnceARedrawPause) {
+    ProxyRig unpaced;
+    EXPECT_TRUE(unpaced.proxy.DrawsNow());
+    EXPECT_TRUE(unpaced.proxy.DrawsNow());
+
+    ManualUiQueue queue{true};
+    UiBridge ui{queue};
+    CallLog window;
+    RecordingClock clock;
+    DebuggerWindowProxy proxy{ui, window, &clock};
+    EXPECT_TRUE(proxy.DrawsNow()) << "the first redraw";
+    clock.Advance(39);
+    EXPECT_FALSE(proxy.DrawsNow());
+    EXPECT_FALSE(proxy.DrawsNow());
+    queue.RunPosted();
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"redraw later"})) << "asked once";
+
+    proxy.DrawNextAtOnce(); // the window's pause is over, or the user asked
+    EXPECT_TRUE(proxy.DrawsNow());
+    EXPECT_FALSE(proxy.DrawsNow()) << "a new pause runs from that redraw";
+    clock.Advance(40);
+    EXPECT_TRUE(proxy.DrawsNow()) << "the pause is over";
+    clock.Advance(1);
+    EXPECT_FALSE(proxy.DrawsNow());
+    queue.RunPosted();
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"redraw later", "redraw later"}))
+        << "asked again after a redraw came between";
+
+    proxy.Detach();
+    clock.Advance(100);
+    EXPECT_FALSE(proxy.DrawsNow()) << "no texts are built for a closed window";
+}
 
 TEST(AnalyseWindowProxyTest, WhatTheWindowHasNotTakenArrivesAsOneReplacementAndOneAppend) {
     ManualUiQueue queue(true);
