@@ -1,6 +1,7 @@
 // InstructionTable: the rows of the instruction set and the lookups by mnemonic and opcode.
 #include "assembler/InstructionTable.h"
 
+#include "assembler/PassText.h"
 #include "link/HexText.h"
 
 #include <array>
@@ -117,26 +118,11 @@ constexpr InstructionRowTable MakeRows() {
 
 constexpr InstructionRowTable kRows = MakeRows();
 
-constexpr char UpperAscii(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-// The stored mnemonic in upper case equals upperText.
-constexpr bool SameMnemonic(std::string_view stored, std::string_view upperText) {
-    if (stored.size() != upperText.size())
-        return false;
-    for (std::size_t k = 0; k < stored.size(); ++k) {
-        if (UpperAscii(stored[k]) != upperText[k])
-            return false;
-    }
-    return true;
-}
-
 // FNV-1a over the upper-case letters, so a stored mnemonic and its upper-case text meet.
 constexpr std::uint32_t MnemonicHash(std::string_view text) {
     std::uint32_t hash = 2166136261U;
     for (const char c : text) {
-        hash ^= static_cast<unsigned char>(UpperAscii(c));
+        hash ^= static_cast<unsigned char>(AsciiUpper(c));
         hash *= 16777619U;
     }
     return hash;
@@ -177,7 +163,8 @@ int FindInstructionSlot(std::string_view upperText) {
     for (std::size_t at = MnemonicHash(upperText) & (kMnemonicIndexSize - 1);;
          at = (at + 1) & (kMnemonicIndexSize - 1)) {
         const int slot = kMnemonicIndex[at];
-        if (slot < 0 || SameMnemonic(kRows[slot].mnemonic, upperText))
+        // The stored mnemonic (lower case, but "SC") in upper case is the text.
+        if (slot < 0 || IsKeyword(kRows[slot].mnemonic, upperText))
             return slot;
     }
 }

@@ -16,14 +16,14 @@ inline std::string Joined(std::string_view first, std::string_view second) {
     return text;
 }
 
-inline char AsciiUpper(char c) {
+constexpr char AsciiUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 0x20) : c;
 }
 
 // True when the text in upper case is the keyword (itself in upper case and ASCII). Upper
 // case never turns a character outside ASCII into one inside it, nor the other way round,
 // so comparing the ASCII letters alone gives what comparing Assembler::UpperCase gives.
-inline bool IsKeyword(std::string_view text, std::string_view keyword) {
+constexpr bool IsKeyword(std::string_view text, std::string_view keyword) {
     if (text.size() != keyword.size())
         return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
