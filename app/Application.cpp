@@ -12,8 +12,6 @@
 
 #include <QGuiApplication>
 
-#include <type_traits>
-
 namespace voklink {
 
 Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
@@ -57,7 +55,7 @@ deb* Application::Run() {
 
     // A tool window of the editor's: it stays above the editor and closes with it.
     QPointer<deb> window = new deb(debugger_, &editor_);
-    const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window);
+    const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window, &clock_);
     debuggerWindows_.push_back(window);
     editor_.RegisterWindow(window);
     PostWhileBusy([this, drawn, text = editor_.SourceText()] { runRoad_.Run(text, *drawn); });
@@ -80,15 +78,12 @@ Analyse* Application::AnalyseMemory() {
 }
 
 // On the board thread the core draws into the window's proxy; on one thread into the window.
-template <typename Drawn, typename Proxy, typename Window>
-std::shared_ptr<Drawn> Application::ConnectWindow(Window& window) {
+template <typename Drawn, typename Proxy, typename Window, typename... ProxyArguments>
+std::shared_ptr<Drawn> Application::ConnectWindow(Window& window,
+                                                  ProxyArguments... proxyArguments) {
     std::shared_ptr<Drawn> drawn(&window, [](Drawn*) {});
     if (threaded_.OwnThread()) {
-        std::shared_ptr<Proxy> proxy;
-        if constexpr (std::is_same_v<Proxy, DebuggerWindowProxy>)
-            proxy = std::make_shared<Proxy>(threaded_.Ui(), window, &clock_);
-        else
-            proxy = std::make_shared<Proxy>(threaded_.Ui(), window);
+        auto proxy = std::make_shared<Proxy>(threaded_.Ui(), window, proxyArguments...);
         window.QueueTo(threaded_.Board(), proxy);
         drawn = proxy;
     }

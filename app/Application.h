@@ -55,9 +55,10 @@ class Application {
     Analyse* AnalyseMemory();
 
   private:
-    // Makes window ready for the core: what the core draws into, and the link's status line.
-    template <typename Drawn, typename Proxy, typename Window>
-    std::shared_ptr<Drawn> ConnectWindow(Window& window);
+    // Makes window ready for the core: what the core draws into (on the board thread a Proxy
+    // made with proxyArguments after the window), and the link's status line.
+    template <typename Drawn, typename Proxy, typename Window, typename... ProxyArguments>
+    std::shared_ptr<Drawn> ConnectWindow(Window& window, ProxyArguments... proxyArguments);
     // Runs sequence on the board thread with the busy pointer shown until it has ended.
     void PostWhileBusy(std::function<void()> sequence);
 

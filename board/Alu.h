@@ -19,7 +19,10 @@ inline AluResult AluAdd(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
 inline AluResult AluSubtract(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
     return {static_cast<std::uint16_t>((a - b) & mask), b > a};
 }
-AluResult AluMultiply(std::uint16_t a, std::uint16_t b, std::uint16_t mask);
+inline AluResult AluMultiply(std::uint16_t a, std::uint16_t b, std::uint16_t mask) {
+    const std::uint32_t product = std::uint32_t{a} * b;
+    return {static_cast<std::uint16_t>(product & mask), product > mask};
+}
 // Rotations through the carry: the old carry enters at the other end.
 inline AluResult AluRotateRight(std::uint16_t value, bool carry, std::uint16_t mask) {
     const auto top = static_cast<std::uint16_t>((mask >> 1) + 1);

@@ -29,11 +29,6 @@ class SimulatedBoardDevice : public HidDevice {
         BoardReport report;
         if (board_.NextReport(report, timeoutMs) == SimulatedBoard::ReadOutcome::Nothing)
             return {HidReadStatus::TimedOut, 0};
-        if (buffer.size() == 1 + sizeof(BoardReport)) [[likely]] { // the board's own length
-            buffer[0] = 0;                                         // report ID
-            std::memcpy(buffer.data() + 1, report.data(), sizeof(BoardReport));
-            return {HidReadStatus::Data, buffer.size()};
-        }
         std::array<std::uint8_t, 1 + sizeof(BoardReport)> input{}; // report ID 0
         std::memcpy(input.data() + 1, report.data(), report.size());
         const std::size_t length = std::min(buffer.size(), input.size());
