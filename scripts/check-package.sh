@@ -4,18 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-missing=()
-command -v lintian >/dev/null || missing+=(lintian)
-command -v appstreamcli >/dev/null || missing+=(appstream)
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo_cmd=()
-    [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-    echo "Installing: ${missing[*]}"
-    "${sudo_cmd[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+VOKLINK_PACKAGE=1 scripts/install-deps.sh
+# The package is made of the normal build: brought up to date, configured only when it is new.
+if [ -f build/build.ninja ]; then
+    cmake --build --preset release --parallel "$(nproc)"
+else
+    scripts/build.sh
 fi
-
-scripts/build.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 package=build/voklink_${version}_$(dpkg --print-architecture).deb
 rm -f "$package"

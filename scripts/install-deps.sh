@@ -17,6 +17,10 @@ fi
 if [ "${VOKLINK_CHECKS:-0}" = 1 ]; then
     packages+=(clang-format clang-tidy)
 fi
+# Debian's checks of the package (scripts/check-package.sh sets this).
+if [ "${VOKLINK_PACKAGE:-0}" = 1 ]; then
+    packages+=(lintian appstream)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
