@@ -3,10 +3,13 @@
 #
 #   step NAME COMMAND...            runs COMMAND in the foreground as the step NAME
 #   step_in_background NAME COMMAND...
-#                                   starts COMMAND at the lowest CPU priority, its output kept
-#                                   in a log; it takes the cycles the foreground steps leave
-#   wait_for_background             waits for the step started in the background, prints its
-#                                   output and fails when it failed
+#                                   starts COMMAND at a lower CPU priority (nice 10), its
+#                                   output kept in a log: it takes most of the cycles the
+#                                   foreground steps leave (tests, single-threaded fuzzing,
+#                                   linking, lintian) and few of those they use
+#   wait_for_background             gives the step its normal priority back where the user
+#                                   may (root), waits for it, prints its output and fails
+#                                   when it failed
 
 step_names=()
 step_seconds=()
@@ -66,14 +69,18 @@ step_in_background() {
     background_log=$(mktemp)
     background_started=$SECONDS
     echo "== $name: started in the background"
-    set -m # its own process group, so that a failed run can stop all of it
-    nice -n 19 "$@" >"$background_log" 2>&1 &
+    # A session of its own (setsid), so that a failed run can stop all of it.
+    (
+        trap - EXIT
+        exec setsid nice -n 10 "$@"
+    ) >"$background_log" 2>&1 &
     background_pid=$!
-    set +m
 }
 
 wait_for_background() {
     echo "== waiting for $background_name"
+    # Alone now, it need not give way to anything of ours; outside work keeps its share.
+    renice -n 0 -g "$background_pid" >/dev/null 2>&1 || true
     local status=0
     wait "$background_pid" || status=$?
     background_pid=""
