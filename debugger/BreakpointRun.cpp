@@ -29,9 +29,16 @@ std::int32_t Debugger::ShownProgramCounter() const {
 // Before run: every breakpoint armed. A program halted on a breakpoint's line first executes
 // that line's instruction with a step; the run follows once the step's dump has come.
 bool Debugger::BreakpointsBeforeRun() {
+    if (!PayProgramCounterOwed())
+        return false;
+    const std::int32_t pc = ShownProgramCounter();
+    // A cell left patched under the program counter (its restore at a hit not confirmed) holds
+    // the instruction again before the program meets it.
+    if (programCounterKnown_ && runState_ != TargetRunState::Running && !IsWanted(pc) &&
+        !RestoreCell(pc, true))
+        return false;
     if (breakpoints_.Empty() && runTarget_ < 0)
         return true;
-    const std::int32_t pc = ShownProgramCounter();
     if (programCounterKnown_ && runState_ != TargetRunState::Running && IsWanted(pc)) {
         if (!RestoreCell(pc, true))
             return false;
@@ -54,6 +61,8 @@ bool Debugger::BreakpointsBeforeRun() {
 // A step from a breakpoint's line executes the original instruction; while the breakpoints
 // are armed (after a run), the breakpoint is armed again after the step.
 bool Debugger::BreakpointsBeforeStep() {
+    if (!PayProgramCounterOwed())
+        return false;
     const std::int32_t pc = ShownProgramCounter();
     if (!programCounterKnown_ || runState_ == TargetRunState::Running)
         return true;
@@ -103,11 +112,16 @@ void Debugger::BreakpointsAfterPoll() {
     if (hitPending_) {
         hitPending_ = false;
         runAfterStep_ = false;
-        // The break is one byte: the dump shows the address after it.
+        // The break is one byte: the dump shows the address after it. The program goes on
+        // from the breakpoint's address whether or not its original byte was confirmed (a
+        // restore not confirmed is told, and tried again before the program goes on).
         const std::int32_t address = ShownProgramCounter() - 1;
         bool moved = false;
-        if (patched_.count(address) != 0 && RestoreCell(address, true))
-            moved = MoveProgramCounter(address);
+        if (patched_.count(address) != 0) {
+            RestoreCell(address, true);
+            programCounterOwed_ = address;
+            moved = PayProgramCounterOwed();
+        }
         ForgetRunTarget();
         if (moved)
             RefreshDebugView();
@@ -139,15 +153,28 @@ void Debugger::BreakpointsAfterPoll() {
     }
 }
 
+// A hit's program counter still owed is moved to the breakpoint's address; false (the user
+// told) when the board did not confirm it, and the program must not go on.
+bool Debugger::PayProgramCounterOwed() {
+    if (programCounterOwed_ < 0)
+        return true;
+    if (!MoveProgramCounter(programCounterOwed_))
+        return false;
+    programCounterOwed_ = -1;
+    return true;
+}
+
 // The board's program counter to the breakpoint's address, so that the instruction there is
-// the next one, and the debugger's copy with it.
+// the next one, and the debugger's copy with it. Each write is confirmed by its own reply: a
+// read that got nothing leaves zeros, which are no echo of a 0x00.
 bool Debugger::MoveProgramCounter(std::int32_t address) {
     const auto high = static_cast<std::uint8_t>(address >> 8 & 0xFF);
     const auto low = static_cast<std::uint8_t>(address & 0xFF);
     WriteRam(kProgramCounterHigh, high);
-    const bool highWritten = Reply(1) == high;
+    const bool highWritten = link_.DeviceFound() && Reply(1) == high;
     WriteRam(kProgramCounterLow, low);
-    if (!highWritten || Reply(1) != low) {
+    const bool lowWritten = link_.DeviceFound() && Reply(1) == low;
+    if (!highWritten || !lowWritten) {
         ShowNoTarget();
         return false;
     }

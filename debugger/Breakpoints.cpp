@@ -4,6 +4,7 @@
 
 #include "assembler/Assembler.h"
 #include "debugger/RomByteWrite.h"
+#include "link/HexText.h"
 #include "link/TargetLink.h"
 
 #include <algorithm>
@@ -63,12 +64,17 @@ bool Debugger::IsWanted(std::int32_t address) const {
 // reached the ROM all the same.
 bool Debugger::ArmCell(std::int32_t address, bool tell) {
     const std::uint8_t original = programLines_.ImageByte(address);
-    if (original == kBreakInstruction || patched_.count(address) != 0)
-        return true; // a break of the program's own, or armed already
-    patched_[address] = original;
+    if (original == kBreakInstruction)
+        return true; // a break of the program's own
+    if (patched_.count(address) != 0 && unsure_.count(address) == 0)
+        return true; // armed already
+    patched_.emplace(address, original);
+    unsure_.insert(address);
     const RomByteWritten written = WriteRomByte(link_, address, kBreakInstruction);
-    if (written == RomByteWritten::Confirmed)
+    if (written == RomByteWritten::Confirmed) {
+        unsure_.erase(address);
         return true;
+    }
     if (tell)
         ShowMessage(RomByteWriteMessage(written, address, kBreakInstruction, Reply(1)));
     return false;
@@ -82,8 +88,10 @@ bool Debugger::RestoreCell(std::int32_t address, bool tell) {
     const RomByteWritten written = WriteRomByte(link_, address, original);
     if (written == RomByteWritten::Confirmed) {
         patched_.erase(cell);
+        unsure_.erase(address);
         return true;
     }
+    unsure_.insert(address);
     if (tell)
         ShowMessage(RomByteWriteMessage(written, address, original, Reply(1)));
     return false;
@@ -121,6 +129,17 @@ bool Debugger::ReleaseBreakpoints() {
     return patched_.empty();
 }
 
+std::string Debugger::UnconfirmedCellsMessage() const {
+    if (patched_.empty())
+        return {};
+    std::string text = "The board did not confirm that these ROM cells hold the program again "
+                       "(address:original byte):";
+    for (const auto& [address, original] : patched_)
+        text +=
+            "\r\n" + HexText(static_cast<std::int16_t>(address), 4) + ":" + HexText(original, 2);
+    return text;
+}
+
 void Debugger::ForgetRunTarget() {
     const std::int32_t target = runTarget_;
     runTarget_ = -1;
@@ -135,6 +154,8 @@ bool Debugger::ProgramDownloaded() {
     // The download wrote every cell up to LocationCounter.
     std::erase_if(patched_,
                   [&](const auto& cell) { return cell.first <= program_->LocationCounter; });
+    std::erase_if(unsure_, [&](std::int32_t address) { return patched_.count(address) == 0; });
+    programCounterOwed_ = -1;
     runState_ = TargetRunState::Halted;
     programCounterKnown_ = false;
     runTarget_ = -1;

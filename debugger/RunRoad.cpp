@@ -101,6 +101,9 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
     if (refused)
         return RunOutcome::SourceRefused;
     PassOver("monitor", [&] { window.StopMonitor(); });
+    // The program the breakpoints were set in goes: the board's ROM holds it as downloaded
+    // again, whatever becomes of this Run.
+    PassOver("breakpoints", [&] { debugger_.ReleaseBreakpoints(); });
     const std::shared_ptr<const AssemblyResult> program = Assemble(sourceText);
     if (!program)
         return RunOutcome::AssemblyFailed;

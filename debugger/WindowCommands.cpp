@@ -146,6 +146,8 @@ void Debugger::ChangeRegister(const std::string& text) {
                                                        : TargetRam::Registers + 2 * number + 1);
         WriteRam(high, static_cast<std::uint8_t>(value / 256));
         WriteRam(low, static_cast<std::uint8_t>(value % 256));
+        if (isProgramCounter)
+            programCounterOwed_ = -1; // the user chose where the program goes on
     } else {
         WriteRam(static_cast<std::uint8_t>(TargetRam::Registers + number),
                  static_cast<std::uint8_t>(value));

@@ -217,6 +217,7 @@ TEST_F(ThreadedApplicationTest, TheEditorClosedDuringADownloadEndsTheApplication
     holding.HoldAt(4); // step, reset, the quick block at 0, and held in the one at 4
     ClickRun();
     WaitForHold();
+    application->SetExitWait(0); // no time to wait for the held download
     // The held write goes on only once the way to the board is closed.
     std::thread opener([this] {
         while (!watch.Closed())
@@ -252,6 +253,116 @@ TEST_F(ThreadedApplicationTest, TheStateAtTheBreakIsDrawnThoughItsDumpCameWithin
     })) << window->dt->textCursor().selectedText().toStdString();
     window->T1->stop();
     WaitForBoard();
+}
+
+// A loop that never reaches its third line: a breakpoint there keeps its cell patched while the
+// program runs. The first line's breakpoint is hit at once.
+const char* const kEndlessLoop = "loop: inc B0\n"
+                                 "jmp loop\n"
+                                 "inc B1\n"
+                                 "break\n"
+                                 "END\n";
+
+class CleanBoardAtTheEndTest : public ThreadedApplicationTest {
+  protected:
+    // Run, breakpoints on the rows given, and the program run until the window shows it so.
+    deb* RunWithBreakpoints(const std::vector<int>& rows, bool hitFirst) {
+        Editor().src_code->setPlainText(kEndlessLoop);
+        deb* window = ClickRun();
+        WaitForBoard();
+        downloaded = application->TheDebugger().KeptProgram();
+        for (const int row : rows) {
+            window->dt->setTextCursor(QTextCursor(window->dt->document()->findBlockByNumber(row)));
+            QTest::keyClick(window->dt, Qt::Key_F9);
+        }
+        WaitForBoard();
+        window->run->click();
+        if (hitFirst)
+            EXPECT_TRUE(
+                RunEventsUntil([&] { return window->echo->toPlainText().startsWith("Break"); }));
+        else
+            EXPECT_TRUE(RunEventsUntil([&] { return window->T1->isActive(); }));
+        return window;
+    }
+    // The ROM cells of the downloaded program that differ from it.
+    std::vector<int> CellsChanged() const {
+        std::vector<int> cells;
+        for (int a = 0; a <= downloaded->LocationCounter; ++a) {
+            if (board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
+                downloaded->CodeImage[static_cast<std::size_t>(a)])
+                cells.push_back(a);
+        }
+        return cells;
+    }
+    std::shared_ptr<const AssemblyResult> downloaded;
+};
+
+// The windows go with the application, after the board thread has ended: the end itself puts
+// back what they left patched, with the program running or stopped at a breakpoint.
+class QuitWithBreakpointsArmedTest : public CleanBoardAtTheEndTest,
+                                     public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuitWithBreakpointsArmedTest, LeavesTheRomAsDownloaded) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        bool hitFirst;
+        bool closeWindowFirst;
+    };
+    const Case cases[] = {
+        {"running", {2}, false, false},
+        {"at a breakpoint", {0, 2}, true, false},
+        {"the last window closed just before", {2}, false, true},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    QPointer<deb> window = RunWithBreakpoints(c.rows, c.hitFirst);
+    ASSERT_FALSE(HasFailure());
+    if (c.closeWindowFirst) {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    application.reset();
+    EXPECT_EQ(CellsChanged(), std::vector<int>{});
+    EXPECT_EQ(!recorder.WithCode(CmdStop).empty(), !c.hitFirst)
+        << "a running program is halted before its cells are written";
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, QuitWithBreakpointsArmedTest, ::testing::Values(0, 1, 2));
+
+// The board thread is in an exchange (a monitor tick held in its poll) as the application
+// ends: the exchange ends, then the cells are put back before the way to the board closes.
+TEST_F(CleanBoardAtTheEndTest, QuitWhileTheBoardThreadIsInAnExchangeStillPutsTheRomBack) {
+    deb* window = RunWithBreakpoints({2}, false);
+    window->T1->stop();
+    WaitForBoard();
+    holding.HoldAt(1);
+    window->T1->start();
+    WaitForHold();
+    BoardThread& boardThread = application->Board();
+    std::thread opener([&] {
+        while (!boardThread.Stopping())
+            std::this_thread::yield();
+        gate.Open();
+    });
+    application.reset();
+    opener.join();
+    EXPECT_EQ(CellsChanged(), std::vector<int>{});
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The board is gone when the application ends: the cell it never confirmed is named, with its
+// original byte, rather than dropped.
+TEST_F(CleanBoardAtTheEndTest, ACellTheBoardDidNotConfirmIsNamedAtTheEnd) {
+    deb* window = RunWithBreakpoints({2}, false);
+    window->T1->stop();
+    WaitForBoard();
+    board.Unplug();
+    application.reset();
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"The board did not confirm that these ROM cells hold the "
+                                       "program again (address:original byte):\r\n0004:40"});
 }
 
 } // namespace

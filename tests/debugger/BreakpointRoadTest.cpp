@@ -314,5 +314,49 @@ TEST_F(BreakpointRoadTest, ALostReplyOrAnUnplugWhilePuttingBackAtAHitIsToldAndTr
     }
 }
 
+// A reply lost at any exchange of a hit's restore (the original byte's write, its read-back,
+// either byte of the program counter): the user is told, the program goes on from the
+// breakpoint's address with its whole instruction, and the breakpoint is armed again.
+TEST_F(BreakpointRoadTest, ALostReplyAtAHitsRestoreNeverRunsFromInsideTheInstruction) {
+    struct Case {
+        const char* exchange;
+        std::uint8_t code;
+        int occurrence;
+    };
+    const Case cases[] = {
+        {"the original byte's write", CmdWriteRom, 1},
+        {"its read-back", CmdReadRom, 1},
+        {"the program counter's high byte, 0x00", CmdWriteRam, 1},
+        {"the program counter's low byte", CmdWriteRam, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exchange);
+        dialogs.shown.clear();
+        debugger.AttachWindow(&window);
+        Load({"start:  inc B0", "        inc B0", "        inc B0", "        break",
+              "        jmp start", "END"});
+        if (!debugger.Breakpoints().Has(2))
+            Toggle(2);
+        debugger.RunProgram();
+        for (int tick = 0; tick < 10 && debugger.RunState() != TargetRunState::AtBreak; ++tick)
+            debugger.MonitorTick();
+        ASSERT_EQ(Patched(), std::vector<int>{2}) << "the hit is served in a later tick";
+        board.LoseReplyTo(c.code, c.occurrence);
+        Settle();
+        EXPECT_FALSE(dialogs.shown.empty()) << "a confirmation that did not come is told";
+
+        Run();
+        EXPECT_EQ(window.echoLines.back(), "Break");
+        EXPECT_EQ(board.Memory().ByteRegister(0), 3) << "each inc B0 ran whole, once";
+        EXPECT_EQ(Pc(), 0x0007) << "after the program's own break";
+        Run();
+        EXPECT_EQ(Pc(), 0x0002) << "the breakpoint is armed again";
+        EXPECT_EQ(board.Memory().ByteRegister(0), 4);
+        debugger.DetachWindow(&window);
+        EXPECT_EQ(CellsChanged(), std::vector<int>{});
+        EXPECT_EQ(Patched(), std::vector<int>{});
+    }
+}
+
 } // namespace
 } // namespace voklink::testing
