@@ -217,8 +217,4 @@ void Debugger::RunToLine(int line) {
     RunProgram();
 }
 
-void Debugger::RunToRow(int row) {
-    RunToLine(std::max(ListingTop, 1) + row);
-}
-
 } // namespace voklink

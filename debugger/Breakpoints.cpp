@@ -10,12 +10,6 @@
 #include <algorithm>
 
 namespace voklink {
-namespace {
-
-constexpr int kListingRows = 15;
-
-} // namespace
-
 int Debugger::ToggleBreakpoint(int line) {
     const std::optional<int> changed = breakpoints_.Toggle(programLines_, line);
     if (!changed)
@@ -32,23 +26,9 @@ int Debugger::ToggleBreakpoint(int line) {
     return *changed;
 }
 
-int Debugger::ToggleBreakpointAtRow(int row) {
-    return ToggleBreakpoint(std::max(ListingTop, 1) + row);
-}
-
-std::vector<int> Debugger::BreakpointRows() const {
-    const int top = std::max(ListingTop, 1);
-    std::vector<int> rows;
-    for (const int line : breakpoints_.Lines()) {
-        if (line >= top && line < top + kListingRows)
-            rows.push_back(line - top);
-    }
-    return rows;
-}
-
 void Debugger::ShowBreakpointMarks() {
     if (window_ != nullptr)
-        window_->MarkListingRows(BreakpointRows());
+        window_->MarkBreakpointLines(breakpoints_.Lines());
 }
 
 bool Debugger::IsWanted(std::int32_t address) const {

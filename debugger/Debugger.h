@@ -153,11 +153,8 @@ class Debugger {
     // Sets or clears a breakpoint on a source line (a line without code passes it on to the
     // next line with code). The line changed; 0 when nothing changed.
     int ToggleBreakpoint(int line);
-    // The same for a row of the listing (0 its first line).
-    int ToggleBreakpointAtRow(int row);
     // Runs until the program reaches the line (or the next line with code), or a breakpoint.
     void RunToLine(int line);
-    void RunToRow(int row);
     // The stop button: halts the program, shows its state and puts back every patched cell.
     void HaltProgram();
     // Puts every patched ROM cell back (halting a running program first). False when the
@@ -170,8 +167,6 @@ class Debugger {
     // Names each patched cell with its original byte, for a user who must know that the ROM
     // may still hold a break the source does not have; "" when there is none.
     std::string UnconfirmedCellsMessage() const;
-    // Listing rows (0 the first shown line) that carry a breakpoint.
-    std::vector<int> BreakpointRows() const;
     void ShowBreakpointMarks();
 
   private:

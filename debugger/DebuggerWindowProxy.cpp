@@ -9,9 +9,9 @@
 namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
-    return !listing && !selection && !markedRows && !header && !registers && !registerFontSize &&
-           !stack && echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show &&
-           !redrawLater;
+    return !listing && !listingLines && !selection && !markedLines && !header && !registers &&
+           !registerFontSize && !stack && echoLines.empty() && chooserEntries.empty() &&
+           !monitorRunning && !show && !redrawLater;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)
@@ -60,10 +60,12 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         return;
     if (frame.listing)
         window->SetListingText(*frame.listing);
+    if (frame.listingLines)
+        window->SetListingLines(*frame.listingLines);
     if (frame.selection)
         window->SelectListing(frame.selection->first, frame.selection->second);
-    if (frame.markedRows)
-        window->MarkListingRows(*frame.markedRows);
+    if (frame.markedLines)
+        window->MarkBreakpointLines(*frame.markedLines);
     if (frame.header)
         window->SetHeader(*frame.header);
     if (frame.registerFontSize)
@@ -113,7 +115,9 @@ void DebuggerWindowProxy::SetListingText(const std::string& text) {
     listing_ = text;
     Update([&](Frame& frame) {
         frame.listing = text;
-        frame.selection.reset(); // a new text drops the selection made in the old one
+        // A new text drops the selection and the lines of the old one.
+        frame.selection.reset();
+        frame.listingLines.reset();
     });
 }
 
@@ -121,8 +125,12 @@ void DebuggerWindowProxy::SelectListing(int start, int length) {
     Update([&](Frame& frame) { frame.selection = std::pair(start, length); });
 }
 
-void DebuggerWindowProxy::MarkListingRows(const std::vector<int>& rows) {
-    Update([&](Frame& frame) { frame.markedRows = rows; });
+void DebuggerWindowProxy::SetListingLines(int firstLine) {
+    Update([&](Frame& frame) { frame.listingLines = firstLine; });
+}
+
+void DebuggerWindowProxy::MarkBreakpointLines(const std::vector<int>& lines) {
+    Update([&](Frame& frame) { frame.markedLines = lines; });
 }
 
 void DebuggerWindowProxy::SetHeader(const std::string& caption) {

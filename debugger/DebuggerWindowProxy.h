@@ -43,7 +43,8 @@ class DebuggerWindowProxy final : public RunWindow {
     std::string ListingText() const override;
     void SetListingText(const std::string& text) override;
     void SelectListing(int start, int length) override;
-    void MarkListingRows(const std::vector<int>& rows) override;
+    void SetListingLines(int firstLine) override;
+    void MarkBreakpointLines(const std::vector<int>& lines) override;
     void SetHeader(const std::string& caption) override;
     void SetRegisters(const std::string& text) override;
     void SetRegisterFontSize(double points) override;
@@ -61,8 +62,9 @@ class DebuggerWindowProxy final : public RunWindow {
     // What the window has still to take, in the order it takes it.
     struct Frame {
         std::optional<std::string> listing;
+        std::optional<int> listingLines;              // after listing
         std::optional<std::pair<int, int>> selection; // after listing
-        std::optional<std::vector<int>> markedRows;   // after listing
+        std::optional<std::vector<int>> markedLines;  // after listing
         std::optional<std::string> header;
         std::optional<std::string> registers;
         std::optional<double> registerFontSize;

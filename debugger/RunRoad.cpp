@@ -66,7 +66,11 @@ class ProgressMirror final : public DebuggerWindow {
             PassOver("progress", [&] { show_(shown_); });
         }
     }
+    void SetListingLines(int firstLine) override { window_.SetListingLines(firstLine); }
     void SelectListing(int start, int length) override { window_.SelectListing(start, length); }
+    void MarkBreakpointLines(const std::vector<int>& lines) override {
+        window_.MarkBreakpointLines(lines);
+    }
     void SetHeader(const std::string& caption) override { window_.SetHeader(caption); }
     void SetRegisters(const std::string& text) override { window_.SetRegisters(text); }
     void SetRegisterFontSize(double points) override { window_.SetRegisterFontSize(points); }

@@ -37,7 +37,6 @@ constexpr double kFontPoints = 9.75;
 constexpr int kRegisterRowLength = 81;
 constexpr int kRegisterColumns = 82; // the box: a row and a column of air
 constexpr int kRegisterRows = 8;     // seven history rows and a little air
-constexpr int kListingLines = 15;
 constexpr int kStackLines = 16;
 constexpr int kEchoColumns = 26;
 constexpr int kListingColumns = 40;

@@ -249,8 +249,8 @@ TEST_F(ThreadedApplicationTest, TheStateAtTheBreakIsDrawnThoughItsDumpCameWithin
     window->run->click();
     ASSERT_TRUE(RunEventsUntil([&] { return window->echo->toPlainText().startsWith("Break"); }));
     EXPECT_TRUE(RunEventsUntil([&] {
-        return window->dt->textCursor().selectedText().trimmed() == "jmp start";
-    })) << window->dt->textCursor().selectedText().toStdString();
+        return window->ProgramCounterHighlight().selectedText().trimmed() == "jmp start";
+    })) << window->ProgramCounterHighlight().selectedText().toStdString();
     window->T1->stop();
     WaitForBoard();
 }

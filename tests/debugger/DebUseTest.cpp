@@ -51,7 +51,8 @@ TEST_F(DebUse, ClosingTheNewerWindowLeavesTheOlderOneShowingTheBoard) {
     Tick();
     EXPECT_EQ(FirstRow(*window),
               "0003  00 00 00 00 00 29 00 00  00 00 00 00 00 00 00 00  0  0    00000000 00000000");
-    EXPECT_EQ(window->dt->textCursor().selectedText().toStdString(), "again:  inc count\u2029");
+    EXPECT_EQ(window->ProgramCounterHighlight().selectedText().toStdString(),
+              "again:  inc count\u2029");
     QTest::mouseClick(window->run, Qt::LeftButton);
     Tick(3);
     EXPECT_EQ(window->echo->document()->firstBlock().text().toStdString(), "Break");
