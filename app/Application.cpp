@@ -48,16 +48,6 @@ Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dial
     if (watch != nullptr)
         threaded_.Watch(*watch);
     debugger_.NoTargetDiagnosis = [&interfaces] { return DiagnoseMissingBoard(interfaces); };
-    // The road runs on the board thread; what it asks of the editor runs on the editor's.
-    runRoad_.SelectFailingLine = [this](LineSelection line) {
-        threaded_.Ui().Post([this, line] { editor_.SelectSourceRange(line.start, line.length); });
-    };
-    // Run refuses a character that the assembly would turn into "?", as Save does. An editor
-    // that is closing answers nothing, and nothing is run.
-    runRoad_.RefuseSource = [this] {
-        return threaded_.Ui().Call<bool>([this] { return editor_.RefuseUnstorableCharacter(); },
-                                         true);
-    };
     runRoad_.ShowProgress = [this](const std::string& text) {
         threaded_.Ui().Post([this, text] { editor_.ShowStatus(FromCore(text)); });
     };
@@ -106,7 +96,23 @@ deb* Application::Run() {
     const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window, &clock_);
     debuggerWindows_.push_back(window);
     editor_.RegisterWindow(window);
-    PostWhileBusy([this, drawn, text = editor_.SourceText()] { runRoad_.Run(text, *drawn); });
+    // The road checks, assembles and selects in the text as it was at the click.
+    PostWhileBusy([this, drawn, shown = editor_.EditorText(), text = editor_.SourceText()] {
+        // The road runs on the board thread; what it asks of the editor runs on the editor's.
+        runRoad_.SelectFailingLine = [this, shown](LineSelection line) {
+            threaded_.Ui().Post([this, shown, line] {
+                if (editor_.EditorText() == shown)
+                    editor_.SelectSourceRange(line.start, line.length);
+            });
+        };
+        // Run refuses a character that the assembly would turn into "?", as Save does. An
+        // editor that is closing answers nothing, and nothing is run.
+        runRoad_.RefuseSource = [this, shown] {
+            return threaded_.Ui().Call<bool>(
+                [this, shown] { return editor_.RefuseUnstorableCharacter(shown); }, true);
+        };
+        runRoad_.Run(text, *drawn);
+    });
     return window.data();
 }
 

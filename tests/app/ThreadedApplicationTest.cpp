@@ -255,6 +255,42 @@ TEST_F(ThreadedApplicationTest, TheStateAtTheBreakIsDrawnThoughItsDumpCameWithin
     WaitForBoard();
 }
 
+// The board thread is busy while the user clicks Run and then changes the text: the Run checks
+// and assembles the text of the click, and selects nothing in the text that replaced it.
+TEST_F(ThreadedApplicationTest, RunChecksAndAssemblesTheTextOfTheClickWhateverIsTypedMeanwhile) {
+    struct Case {
+        const char* name;
+        const char* clicked; // UTF-8
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a character Windows-1252 cannot hold",
+         "ret\nstring \"a\u2192b\"\nEND\n",
+         {"Line 2, column 10 holds a character that a source file (Windows-1252) cannot store; "
+          "nothing was written."}},
+        {"a failing assembly", "mov B4, 300\nEND\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        Gate busy;
+        application->Board().Post([&busy] { busy.Pass(); });
+        ASSERT_TRUE(RunEventsUntil([&] { return busy.Arrived(); }));
+        Editor().src_code->setPlainText(QString::fromUtf8(c.clicked));
+        ClickRun();
+        Editor().src_code->setPlainText(QString::fromLatin1(kCounter).replace("\r\n", "\n"));
+        busy.Open();
+        WaitForBoard();
+        if (!c.shown.empty())
+            EXPECT_EQ(dialogs.Texts(), c.shown);
+        else
+            EXPECT_FALSE(dialogs.shown.empty()) << "the assembly's message";
+        EXPECT_FALSE(Editor().src_code->textCursor().hasSelection())
+            << "nothing is selected in the text typed since";
+        EXPECT_TRUE(recorder.commands.empty()) << "the text of the click is not run";
+    }
+}
+
 // A loop that never reaches its third line: a breakpoint there keeps its cell patched while the
 // program runs. The first line's breakpoint is hit at once.
 const char* const kEndlessLoop = "loop: inc B0\n"
