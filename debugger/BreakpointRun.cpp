@@ -199,6 +199,8 @@ void Debugger::HaltProgram() {
     if (window_ != nullptr)
         window_->StopMonitor();
     StopProgram();
+    if (!BoardFound())
+        return; // the patched cells stay listed, put back at the next stop, close or download
     runState_ = TargetRunState::Halted;
     steppedOver_ = -1;
     runAfterStep_ = false;

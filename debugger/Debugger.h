@@ -185,6 +185,7 @@ class Debugger {
     void ForgetRunTarget();
     void SettleBoard();
     bool MoveProgramCounter(std::int32_t address);
+    bool BoardFound();
     bool PayProgramCounterOwed();
     std::int32_t ShownProgramCounter() const;
 

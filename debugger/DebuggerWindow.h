@@ -41,6 +41,11 @@ class DebuggerWindow {
     // echo: one more debug output line on top of the others (the line without its CR LF).
     virtual void AddEchoLine(const std::string& line) = 0;
 
+    // Whether the debugger addresses this window: only the newest open one gets the board's
+    // state and sends commands; an older one says so and refuses run, step, stop and chg
+    // until it is addressed again.
+    virtual void SetAddressed(bool addressed) { (void)addressed; }
+
     // T1: the monitor timer.
     virtual void StopMonitor() = 0;
     virtual void StartMonitor() = 0;

@@ -11,7 +11,7 @@ namespace voklink {
 bool DebuggerWindowProxy::Frame::Empty() const {
     return !listing && !listingLines && !selection && !markedLines && !header && !registers &&
            !registerFontSize && !stack && echoLines.empty() && chooserEntries.empty() &&
-           !monitorRunning && !show && !redrawLater;
+           !addressed && !monitorRunning && !show && !redrawLater;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)
@@ -78,6 +78,8 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         window->AddEchoLine(line);
     for (const std::vector<std::string>& entries : frame.chooserEntries)
         window->FillRegisterChooser(entries);
+    if (frame.addressed)
+        window->SetAddressed(*frame.addressed);
     if (frame.monitorRunning) {
         if (*frame.monitorRunning)
             window->StartMonitor();
@@ -151,6 +153,10 @@ void DebuggerWindowProxy::SetStack(const std::string& text) {
 
 void DebuggerWindowProxy::AddEchoLine(const std::string& line) {
     Update([&](Frame& frame) { frame.echoLines.push_back(line); });
+}
+
+void DebuggerWindowProxy::SetAddressed(bool addressed) {
+    Update([&](Frame& frame) { frame.addressed = addressed; });
 }
 
 void DebuggerWindowProxy::StopMonitor() {

@@ -50,6 +50,7 @@ class DebuggerWindowProxy final : public RunWindow {
     void SetRegisterFontSize(double points) override;
     void SetStack(const std::string& text) override;
     void AddEchoLine(const std::string& line) override;
+    void SetAddressed(bool addressed) override;
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
@@ -71,6 +72,7 @@ class DebuggerWindowProxy final : public RunWindow {
         std::optional<std::string> stack;
         std::vector<std::string> echoLines; // oldest first
         std::vector<std::vector<std::string>> chooserEntries;
+        std::optional<bool> addressed;
         std::optional<bool> monitorRunning;
         bool show = false;
         bool redrawLater = false;

@@ -76,6 +76,7 @@ class ProgressMirror final : public DebuggerWindow {
     void SetRegisterFontSize(double points) override { window_.SetRegisterFontSize(points); }
     void SetStack(const std::string& text) override { window_.SetStack(text); }
     void AddEchoLine(const std::string& line) override { window_.AddEchoLine(line); }
+    void SetAddressed(bool addressed) override { window_.SetAddressed(addressed); }
     void StopMonitor() override { window_.StopMonitor(); }
     void StartMonitor() override { window_.StartMonitor(); }
     void ShowWindow() override { window_.ShowWindow(); }

@@ -28,23 +28,38 @@ bool AllDecimalDigits(std::string_view text) {
 } // namespace
 
 void Debugger::AttachWindow(DebuggerWindow* window) {
+    if (window_ != nullptr && window_ != window)
+        window_->SetAddressed(false);
     std::erase(windows_, window);
     windows_.push_back(window);
     window_ = window;
+    window_->SetAddressed(true);
 }
 
 void Debugger::DetachWindow(DebuggerWindow* window) {
     const bool addressed = window_ == window;
     std::erase(windows_, window);
     window_ = windows_.empty() ? nullptr : windows_.back();
+    if (addressed && window_ != nullptr)
+        window_->SetAddressed(true);
     if (addressed)
         ReleaseBreakpoints();
+}
+
+// A command whose search found no board says so, once for the click; nothing is changed.
+bool Debugger::BoardFound() {
+    if (link_.DeviceFound())
+        return true;
+    ShowNoTarget();
+    return false;
 }
 
 void Debugger::RunProgram() {
     if (!BreakpointsBeforeRun())
         return;
     link_.SendCommand(CmdRun);
+    if (!BoardFound())
+        return;
     link_.ReadReply();
     runState_ = TargetRunState::Running;
     if (window_ != nullptr)
@@ -61,6 +76,8 @@ void Debugger::StepProgram() {
         return;
     }
     link_.SendCommand(CmdStep);
+    if (!BoardFound())
+        return;
     runState_ = TargetRunState::Stepping;
     RefreshDebugView();
     if (window_ != nullptr)

@@ -128,7 +128,7 @@ deb::deb(Debugger& debugger, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       debugger_(debugger) {
     setObjectName("deb");
-    setWindowTitle("debug");
+    setWindowTitle(kTitle);
     // Closing the window ends it, its timer with it.
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();

@@ -57,6 +57,9 @@ class deb final : public QWidget, public RunWindow {
     void SetRegisterFontSize(double points) override;
     void SetStack(const std::string& text) override;
     void AddEchoLine(const std::string& line) override;
+    // An older window says so in its title; its run, step, stop, chg and breakpoint keys are
+    // off until it is addressed again.
+    void SetAddressed(bool addressed) override;
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
@@ -68,6 +71,9 @@ class deb final : public QWidget, public RunWindow {
 
     // The newest output lines the echo box keeps; older ones go.
     static constexpr int kEchoLinesKept = 10000;
+    static constexpr const char* kTitle = "debug";
+    static constexpr const char* kOlderTitle =
+        "debug - an older window: the newest debugger window has the board";
     static constexpr int kRedrawPauseMs = voklink::kRedrawPauseMs;
 
     void MarkBreakpointLines(const std::vector<int>& lines) override;

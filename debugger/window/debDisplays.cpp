@@ -5,8 +5,11 @@
 #include "platform/CoreText.h"
 #include "platform/CrLfText.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -128,6 +131,14 @@ void deb::AddEchoLine(const std::string& line) {
         cut.setPosition(oldest.position() + oldest.length() - 1, QTextCursor::KeepAnchor);
         cut.removeSelectedText();
     }
+}
+
+void deb::SetAddressed(bool addressed) {
+    setWindowTitle(addressed ? QString::fromLatin1(kTitle) : QString::fromLatin1(kOlderTitle));
+    for (QWidget* control : std::initializer_list<QWidget*>{run, step, stop, chg})
+        control->setEnabled(addressed);
+    toggleBreakpoint->setEnabled(addressed);
+    runToLine->setEnabled(addressed);
 }
 
 void deb::StopMonitor() {

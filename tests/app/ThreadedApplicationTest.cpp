@@ -162,7 +162,8 @@ TEST_F(ThreadedApplicationTest, BreakpointsSetInTheWindowAreMarkedFromTheBoardTh
 }
 
 // The board is unplugged after a Run: the next commands read nothing, and the status line under
-// the window says since when the board is gone.
+// the window says since when the board is gone. The step, whose search finds no board, says so
+// once.
 TEST_F(ThreadedApplicationTest, TheStatusLineSaysWhenTheBoardWasLost) {
     deb* window = ClickRun();
     WaitForBoard();
@@ -177,7 +178,8 @@ TEST_F(ThreadedApplicationTest, TheStatusLineSaysWhenTheBoardWasLost) {
     window->T1->stop();
     WaitForBoard();
     EXPECT_EQ(status->text(), "Board lost at 14:03:27");
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 30), "check target, check connection");
 }
 
 // The board thread is held in the reset's first command: the editor takes a key all the same.

@@ -358,5 +358,30 @@ TEST_F(BreakpointRoadTest, ALostReplyAtAHitsRestoreNeverRunsFromInsideTheInstruc
     }
 }
 
+// The target is switched to a board that is not there (the link searched and found none): run,
+// step and stop each say so once, and nothing is taken as running.
+TEST_F(BreakpointRoadTest, RunStepAndStopThatFindNoBoardSaySoOncePerClick) {
+    struct Case {
+        const char* command;
+        void (Debugger::*click)();
+    };
+    const Case cases[] = {{"run", &Debugger::RunProgram},
+                          {"step", &Debugger::StepProgram},
+                          {"stop", &Debugger::HaltProgram}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        board.PlugIn();
+        Load({"loop:   inc B0", "        jmp loop", "END"});
+        board.Unplug();
+        ASSERT_FALSE(link.FindTarget());
+        dialogs.shown.clear();
+        window.monitorRunning = false;
+        (debugger.*c.click)();
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"check target, check connection"});
+        EXPECT_EQ(debugger.RunState(), TargetRunState::Halted);
+        EXPECT_FALSE(window.monitorRunning);
+    }
+}
+
 } // namespace
 } // namespace voklink::testing
