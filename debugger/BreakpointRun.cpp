@@ -3,6 +3,9 @@
 // button.
 #include "debugger/Debugger.h"
 
+#include "debugger/RunStateMachine.h"
+
+#include "link/Protocol.h"
 #include "link/TargetLink.h"
 
 #include <algorithm>
@@ -10,12 +13,6 @@
 namespace voklink {
 namespace {
 
-constexpr std::uint8_t kEventBreak = 0x00;
-constexpr std::uint8_t kEventBadCommand = 0x04;
-constexpr std::uint8_t kEventPortMarks = 0x86; // closes a dump
-constexpr std::uint8_t kEventStatus = 0xC0;
-constexpr std::uint8_t kProgramCounterHigh = 0x40;
-constexpr std::uint8_t kProgramCounterLow = 0x41;
 // Poll series the stop waits for the board to fall silent; a board still sending after them
 // is running on and left to the timer.
 constexpr int kSettleSeries = 4;
@@ -76,23 +73,23 @@ bool Debugger::BreakpointsBeforeStep() {
 }
 
 void Debugger::BreakpointsOnEvent(std::uint8_t code) {
-    if (code == kEventBreak) {
-        runState_ = TargetRunState::AtBreak;
+    if (code == EventBreak) {
+        MoveRunState(runState_, RunEvent::BreakEvent);
         breakSeen_ = true;
-    } else if (code == kEventStatus) {
+    } else if (code == EventStatus) {
         breakStatusSeen_ = breakSeen_;
-    } else if (code == kEventPortMarks) {
+    } else if (code == EventPortMarks) {
         programCounterKnown_ = true;
         if (runState_ == TargetRunState::Stepping)
-            runState_ = TargetRunState::Halted;
+            MoveRunState(runState_, RunEvent::StepDumpEnded);
         if (breakSeen_) {
             breakSeen_ = false;
             breakStatusSeen_ = false;
             hitPending_ = true;
         }
-    } else if (code == kEventBadCommand && runState_ != TargetRunState::AtBreak) {
+    } else if (code == EventBadCommand && runState_ != TargetRunState::AtBreak) {
         // Bytes that are no instruction, or a stack fault: the board has halted on them.
-        runState_ = TargetRunState::Halted;
+        MoveRunState(runState_, RunEvent::Fault);
         faultPending_ = true;
     }
 }
@@ -170,9 +167,9 @@ bool Debugger::PayProgramCounterOwed() {
 bool Debugger::MoveProgramCounter(std::int32_t address) {
     const auto high = static_cast<std::uint8_t>(address >> 8 & 0xFF);
     const auto low = static_cast<std::uint8_t>(address & 0xFF);
-    WriteRam(kProgramCounterHigh, high);
+    WriteRam(TargetRam::ProgramCounterHigh, high);
     const bool highWritten = link_.DeviceFound() && Reply(1) == high;
-    WriteRam(kProgramCounterLow, low);
+    WriteRam(TargetRam::ProgramCounterLow, low);
     const bool lowWritten = link_.DeviceFound() && Reply(1) == low;
     if (!highWritten || !lowWritten) {
         ShowNoTarget();
@@ -201,7 +198,7 @@ void Debugger::HaltProgram() {
     StopProgram();
     if (!BoardFound())
         return; // the patched cells stay listed, put back at the next stop, close or download
-    runState_ = TargetRunState::Halted;
+    MoveRunState(runState_, RunEvent::Stop);
     steppedOver_ = -1;
     runAfterStep_ = false;
     SettleBoard();

@@ -2,6 +2,8 @@
 // over their first code byte and the original byte put back, and the marks in the listing.
 #include "debugger/Debugger.h"
 
+#include "debugger/RunStateMachine.h"
+
 #include "assembler/Assembler.h"
 #include "debugger/RomByteWrite.h"
 #include "link/HexText.h"
@@ -102,7 +104,7 @@ bool Debugger::ReleaseBreakpoints() {
         return true;
     if (runState_ == TargetRunState::Running || runState_ == TargetRunState::Stepping) {
         StopProgram();
-        runState_ = TargetRunState::Halted;
+        MoveRunState(runState_, RunEvent::Stop);
         SettleBoard();
     }
     RestorePatchedCells();
@@ -136,7 +138,7 @@ bool Debugger::ProgramDownloaded() {
                   [&](const auto& cell) { return cell.first <= program_->LocationCounter; });
     std::erase_if(unsure_, [&](std::int32_t address) { return patched_.count(address) == 0; });
     programCounterOwed_ = -1;
-    runState_ = TargetRunState::Halted;
+    MoveRunState(runState_, RunEvent::Reset);
     programCounterKnown_ = false;
     runTarget_ = -1;
     steppedOver_ = -1;

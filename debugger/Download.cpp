@@ -2,6 +2,8 @@
 // blocks or byte by byte with read-back, and the start at address 0.
 #include "debugger/Debugger.h"
 
+#include "debugger/RunStateMachine.h"
+
 #include "debugger/RomByteWrite.h"
 
 #include "assembler/AssemblyResult.h"
@@ -92,7 +94,7 @@ bool Debugger::ResetTarget(ResetProgress progress) {
         window_->SetListingText(window_->ListingText() + " reset " + std::to_string(examined) +
                                 " ->");
     if (ready)
-        runState_ = TargetRunState::Halted;
+        MoveRunState(runState_, RunEvent::Reset);
     return ready;
 }
 

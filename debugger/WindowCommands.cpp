@@ -2,6 +2,8 @@
 // or the program counter of a halted board.
 #include "debugger/Debugger.h"
 
+#include "debugger/RunStateMachine.h"
+
 #include "assembler/Assembler.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
@@ -61,7 +63,7 @@ void Debugger::RunProgram() {
     if (!BoardFound())
         return;
     link_.ReadReply();
-    runState_ = TargetRunState::Running;
+    MoveRunState(runState_, RunEvent::Run);
     if (window_ != nullptr)
         window_->StartMonitor();
 }
@@ -78,7 +80,7 @@ void Debugger::StepProgram() {
     link_.SendCommand(CmdStep);
     if (!BoardFound())
         return;
-    runState_ = TargetRunState::Stepping;
+    MoveRunState(runState_, RunEvent::Step);
     RefreshDebugView();
     if (window_ != nullptr)
         window_->StartMonitor();
