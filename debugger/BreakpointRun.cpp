@@ -4,7 +4,6 @@
 #include "debugger/Debugger.h"
 
 #include "debugger/RunStateMachine.h"
-
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
 

@@ -2,10 +2,9 @@
 // over their first code byte and the original byte put back, and the marks in the listing.
 #include "debugger/Debugger.h"
 
-#include "debugger/RunStateMachine.h"
-
 #include "assembler/Assembler.h"
 #include "debugger/RomByteWrite.h"
+#include "debugger/RunStateMachine.h"
 #include "link/HexText.h"
 #include "link/TargetLink.h"
 

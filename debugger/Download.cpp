@@ -2,9 +2,8 @@
 // blocks or byte by byte with read-back, and the start at address 0.
 #include "debugger/Debugger.h"
 
-#include "debugger/RunStateMachine.h"
-
 #include "debugger/RomByteWrite.h"
+#include "debugger/RunStateMachine.h"
 
 #include "assembler/AssemblyResult.h"
 #include "link/HexText.h"

@@ -2,9 +2,8 @@
 // or the program counter of a halted board.
 #include "debugger/Debugger.h"
 
-#include "debugger/RunStateMachine.h"
-
 #include "assembler/Assembler.h"
+#include "debugger/RunStateMachine.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
 #include "platform/Dialogs.h"

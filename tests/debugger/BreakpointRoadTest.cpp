@@ -383,5 +383,40 @@ TEST_F(BreakpointRoadTest, RunStepAndStopThatFindNoBoardSaySoOncePerClick) {
     }
 }
 
+// Breakpoints changed while the program runs, and a run to line 1 (address 0): a breakpoint set
+// while running is armed at once; clearing the breakpoint on the line run to leaves that cell
+// armed for the run to line; the line at address 0 is armed like any other.
+TEST_F(BreakpointRoadTest, BreakpointsChangedWhileRunningAndARunToAddressZeroStopWhereTheySay) {
+    // Never reaches line 4 by itself; B0 counts the rounds.
+    Load({"start:  inc B0", "        inc B1", "        jmp start", "        inc B2", "END"});
+    debugger.RunProgram();
+    ASSERT_EQ(debugger.RunState(), TargetRunState::Running);
+    Toggle(2);
+    EXPECT_EQ(board.Memory().Rom(0x0002), 0x38) << "set while running: armed at once";
+    Settle();
+    EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    EXPECT_EQ(Pc(), 0x0002);
+    Toggle(2);
+
+    debugger.RunToLine(1);
+    ASSERT_EQ(debugger.RunState(), TargetRunState::Running);
+    EXPECT_EQ(board.Memory().Rom(0x0000), 0x38) << "the line at address 0 is armed";
+    Settle();
+    EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    EXPECT_EQ(Pc(), 0x0000);
+    const int rounds = board.Memory().ByteRegister(0);
+
+    Toggle(2);
+    debugger.RunToLine(2);
+    ASSERT_EQ(debugger.RunState(), TargetRunState::Running);
+    Toggle(2); // cleared while it is also the line run to
+    EXPECT_EQ(board.Memory().Rom(0x0002), 0x38) << "the run to line still needs the cell";
+    Settle();
+    EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    EXPECT_EQ(Pc(), 0x0002);
+    EXPECT_EQ(board.Memory().ByteRegister(0), rounds + 1) << "stopped in the same round";
+    EXPECT_EQ(CellsChanged(), std::vector<int>{});
+}
+
 } // namespace
 } // namespace voklink::testing
