@@ -112,7 +112,13 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
     const std::shared_ptr<const AssemblyResult> program = Assemble(sourceText);
     if (!program)
         return RunOutcome::AssemblyFailed;
-    if (const RunOutcome loaded = ResetAndDownload(window, program); loaded != RunOutcome::Shown)
+    return RunAssembled(program, window);
+}
+
+RunOutcome RunRoad::RunAssembled(std::shared_ptr<const AssemblyResult> program, RunWindow& window) {
+    debugger_.AttachWindow(&window);
+    if (const RunOutcome loaded = ResetAndDownload(window, std::move(program));
+        loaded != RunOutcome::Shown)
         return loaded;
     if (!Succeeds("start", [&] { return debugger_.PrepareStart(); })) {
         PassOver("message", [&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });
