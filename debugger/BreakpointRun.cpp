@@ -25,7 +25,7 @@ std::int32_t Debugger::ShownProgramCounter() const {
 // Before run: every breakpoint armed. A program halted on a breakpoint's line first executes
 // that line's instruction with a step; the run follows once the step's dump has come.
 bool Debugger::BreakpointsBeforeRun() {
-    if (!PayProgramCounterOwed())
+    if (!ServePendingHit() || !PayProgramCounterOwed())
         return false;
     const std::int32_t pc = ShownProgramCounter();
     // A cell left patched under the program counter (its restore at a hit not confirmed) holds
@@ -57,7 +57,7 @@ bool Debugger::BreakpointsBeforeRun() {
 // A step from a breakpoint's line executes the original instruction; while the breakpoints
 // are armed (after a run), the breakpoint is armed again after the step.
 bool Debugger::BreakpointsBeforeStep() {
-    if (!PayProgramCounterOwed())
+    if (!ServePendingHit() || !PayProgramCounterOwed())
         return false;
     const std::int32_t pc = ShownProgramCounter();
     if (!programCounterKnown_ || runState_ == TargetRunState::Running)
@@ -111,9 +111,11 @@ void Debugger::BreakpointsAfterPoll() {
         // The break is one byte: the dump shows the address after it. The program goes on
         // from the breakpoint's address whether or not its original byte was confirmed (a
         // restore not confirmed is told, and tried again before the program goes on).
+        // A break the program does not have is one of ours, even when its cell was put back
+        // between the break and this tick (a breakpoint cleared, the line run to forgotten).
         const std::int32_t address = ShownProgramCounter() - 1;
         bool moved = false;
-        if (patched_.count(address) != 0) {
+        if (address >= 0 && programLines_.ImageByte(address) != kBreakInstruction) {
             RestoreCell(address, true);
             programCounterOwed_ = address;
             moved = PayProgramCounterOwed();
@@ -147,6 +149,19 @@ void Debugger::BreakpointsAfterPoll() {
         }
         RunProgram();
     }
+}
+
+// A break whose hit has not been served yet (the command came before a quiet tick): the board
+// is let fall quiet and the hit served now, so the program never goes on from the address
+// after the break. False while the board is still sending: nothing may go out yet.
+bool Debugger::ServePendingHit() {
+    if (!hitPending_ && !breakSeen_)
+        return true;
+    SettleBoard();
+    BreakpointsAfterPoll();
+    if (pollSettled_ && breakSeen_ && !breakStatusSeen_)
+        breakSeen_ = false; // the break's dump is lost: where it stopped is not known
+    return !hitPending_ && !breakSeen_;
 }
 
 // A hit's program counter still owed is moved to the breakpoint's address; false (the user
@@ -201,7 +216,9 @@ void Debugger::HaltProgram() {
     steppedOver_ = -1;
     runAfterStep_ = false;
     SettleBoard();
-    hitPending_ = false;
+    // A break that came before the stop is served, not dropped: its cell goes back and the
+    // program counter to its address.
+    ServePendingHit();
     runTarget_ = -1;
     RestorePatchedCells();
     RefreshDebugView();

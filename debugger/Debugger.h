@@ -187,6 +187,7 @@ class Debugger {
     bool MoveProgramCounter(std::int32_t address);
     bool BoardFound();
     bool PayProgramCounterOwed();
+    bool ServePendingHit();
     std::int32_t ShownProgramCounter() const;
 
     TargetRunState runState_ = TargetRunState::Halted;
