@@ -8,15 +8,38 @@
 #include "debugger/window/LinkStatusLine.h"
 #include "debugger/window/deb.h"
 #include "link/NoBoardDiagnosis.h"
+#include "platform/BusyPointer.h"
 #include "platform/CoreText.h"
+#include "platform/Dialogs.h"
 
 #include <QGuiApplication>
 
 namespace voklink {
+namespace {
+
+constexpr const char* kPuttingRomBack = "Putting the board's ROM back ...";
+
+// On the board thread: hands the restore of the busy pointer to the user-interface thread when
+// the job ends, however it ends.
+class BusyPointerRelease {
+  public:
+    explicit BusyPointerRelease(UiBridge& ui) : ui_(ui) {}
+    ~BusyPointerRelease() {
+        ui_.Post([] { QGuiApplication::restoreOverrideCursor(); });
+    }
+    BusyPointerRelease(const BusyPointerRelease&) = delete;
+    BusyPointerRelease& operator=(const BusyPointerRelease&) = delete;
+
+  private:
+    UiBridge& ui_;
+};
+
+} // namespace
 
 Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
                          QString applicationDirectory, LinkWatch* watch, JobPlace place)
-    : clock_(clock), threaded_(dialogs, place), assembler_(threaded_.BoardDialogs()),
+    : dialogs_(dialogs), clock_(clock), threaded_(dialogs, place),
+      assembler_(threaded_.BoardDialogs()),
       debugger_(link, assembler_, threaded_.BoardDialogs(), clock),
       analysis_(link, assembler_, debugger_, threaded_.BoardDialogs(), clock),
       editor_(dialogs, std::move(applicationDirectory)),
@@ -25,16 +48,6 @@ Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dial
     if (watch != nullptr)
         threaded_.Watch(*watch);
     debugger_.NoTargetDiagnosis = [&interfaces] { return DiagnoseMissingBoard(interfaces); };
-    // The road runs on the board thread; what it asks of the editor runs on the editor's.
-    runRoad_.SelectFailingLine = [this](LineSelection line) {
-        threaded_.Ui().Post([this, line] { editor_.SelectSourceRange(line.start, line.length); });
-    };
-    // Run refuses a character that the assembly would turn into "?", as Save does. An editor
-    // that is closing answers nothing, and nothing is run.
-    runRoad_.RefuseSource = [this] {
-        return threaded_.Ui().Call<bool>([this] { return editor_.RefuseUnstorableCharacter(); },
-                                         true);
-    };
     runRoad_.ShowProgress = [this](const std::string& text) {
         threaded_.Ui().Post([this, text] { editor_.ShowStatus(FromCore(text)); });
     };
@@ -44,7 +57,32 @@ Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dial
 }
 
 Application::~Application() {
-    threaded_.Shutdown();
+    End();
+}
+
+void Application::End() {
+    for (const QPointer<deb>& window : debuggerWindows_) {
+        if (window)
+            window->StopPolling();
+    }
+    // Runs even if the board thread is stopping already, after the sequence that runs now.
+    threaded_.Board().PostCleanup([this] { debugger_.ReleaseBreakpoints(); });
+    {
+        const BusyPointer busy;
+        editor_.ShowStatus(QString::fromLatin1(kPuttingRomBack));
+        threaded_.Shutdown(exitWaitMs_);
+        editor_.ShowStatus({});
+    }
+    // The board thread has ended: what the debugger holds may be read here.
+    if (const std::string cells = debugger_.UnconfirmedCellsMessage(); !cells.empty())
+        dialogs_.ShowMessage(FromCore(cells).toStdString(), kApplicationTitle);
+}
+
+void Application::SwitchTarget(std::function<void()> change) {
+    threaded_.Board().Post([this, change = std::move(change)] {
+        debugger_.ReleaseBreakpoints();
+        change();
+    });
 }
 
 deb* Application::Run() {
@@ -58,7 +96,23 @@ deb* Application::Run() {
     const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window, &clock_);
     debuggerWindows_.push_back(window);
     editor_.RegisterWindow(window);
-    PostWhileBusy([this, drawn, text = editor_.SourceText()] { runRoad_.Run(text, *drawn); });
+    // The road checks, assembles and selects in the text as it was at the click.
+    PostWhileBusy([this, drawn, shown = editor_.EditorText(), text = editor_.SourceText()] {
+        // The road runs on the board thread; what it asks of the editor runs on the editor's.
+        runRoad_.SelectFailingLine = [this, shown](LineSelection line) {
+            threaded_.Ui().Post([this, shown, line] {
+                if (editor_.EditorText() == shown)
+                    editor_.SelectSourceRange(line.start, line.length);
+            });
+        };
+        // Run refuses a character that the assembly would turn into "?", as Save does. An
+        // editor that is closing answers nothing, and nothing is run.
+        runRoad_.RefuseSource = [this, shown] {
+            return threaded_.Ui().Call<bool>(
+                [this, shown] { return editor_.RefuseUnstorableCharacter(shown); }, true);
+        };
+        runRoad_.Run(text, *drawn);
+    });
     return window.data();
 }
 
@@ -91,11 +145,12 @@ std::shared_ptr<Drawn> Application::ConnectWindow(Window& window,
     return drawn;
 }
 
+// The pointer goes back however the sequence ends, also when it throws.
 void Application::PostWhileBusy(std::function<void()> sequence) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     threaded_.Board().Post([this, sequence = std::move(sequence)] {
+        const BusyPointerRelease release(threaded_.Ui());
         sequence();
-        threaded_.Ui().Post([] { QGuiApplication::restoreOverrideCursor(); });
     });
 }
 

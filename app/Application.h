@@ -47,6 +47,15 @@ class Application {
     // The thread the link and the sequences run on.
     BoardThread& Board() { return threaded_.Board(); }
 
+    // How long the end waits for the board to confirm that its ROM holds the program again
+    // (a sequence still running first ends). A cell not confirmed by then is named to the user.
+    static constexpr int kExitWaitMs = 5000;
+    void SetExitWait(int milliseconds) { exitWaitMs_ = milliseconds; }
+
+    // The switch of Options > Simulated board, on the board thread between two sequences: the
+    // patched ROM cells of the board left are put back first.
+    void SwitchTarget(std::function<void()> change);
+
     // The toolbar's Run: a new debugger window, which the road shows when it gets through.
     // Returns it, shown or not; nullptr when it is gone already.
     deb* Run();
@@ -61,9 +70,15 @@ class Application {
     std::shared_ptr<Drawn> ConnectWindow(Window& window, ProxyArguments... proxyArguments);
     // Runs sequence on the board thread with the busy pointer shown until it has ended.
     void PostWhileBusy(std::function<void()> sequence);
+    // The end: polling stops, every patched ROM cell is put back (bounded wait), the board
+    // thread ends, and cells the board did not confirm are named to the user.
+    void End();
 
+    // The boxes on the user-interface thread.
+    Dialogs& dialogs_;
     // The board thread's time: the debugger window's redraw pause there.
     Clock& clock_;
+    int exitWaitMs_ = kExitWaitMs;
     // First: the core below is made with its boxes, and it ends (with the board thread) before
     // the core goes.
     ThreadedBoard threaded_;

@@ -23,8 +23,11 @@ void ThreadedBoard::Watch(LinkWatch& watch) {
     };
 }
 
-void ThreadedBoard::Shutdown() {
+void ThreadedBoard::Shutdown(int cleanupWaitMs) {
     ui_.Close();
+    board_.Stop();
+    // The way to the board stays open while the cleanup jobs run.
+    board_.WaitUntilIdleFor(cleanupWaitMs);
     if (watch_ != nullptr)
         watch_->Close();
     board_.StopAndWait();

@@ -37,9 +37,11 @@ class ThreadedBoard {
     void Watch(LinkWatch& watch);
 
     // The end: no box shows any more (one waited for gets the answer that stops what asked),
-    // nothing more reaches the board, the queued jobs are dropped, and the one that runs ends
-    // before this returns. What the jobs use may go after that.
-    void Shutdown();
+    // the ordinary jobs queued are dropped, the one that runs ends and the cleanup jobs queued
+    // (those that put the board's ROM back) run, for at most cleanupWaitMs; then nothing more
+    // reaches the board, and whatever still runs ends before this returns. What the jobs use
+    // may go after that. A second call does nothing more.
+    void Shutdown(int cleanupWaitMs = 0);
 
   private:
     QtUiQueue queue_;

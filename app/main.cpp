@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
     // The link and every sequence that talks to the board run on a thread of their own.
     voklink::Application voklinkApplication(target.Link(), target.Backend(), dialogs, clock, {},
                                             &target.Watch(), voklink::JobPlace::OwnThread);
+    // The switch comes between two sequences, after the board left has its ROM back.
     target.OnLinkThread = [&voklinkApplication](std::function<void()> change) {
-        voklinkApplication.Board().Post(std::move(change));
+        voklinkApplication.SwitchTarget(std::move(change));
     };
     voklink::frmvok& editor = voklinkApplication.Editor();
     voklink::AddTargetMenuItem(*editor.mnuOptions, target);

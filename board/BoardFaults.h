@@ -9,6 +9,9 @@ namespace voklink {
 
 struct BoardFaults {
     int lostReplies = 0; // the next n command replies are never sent
+    // The reply to the lostReplyAt-th command with code lostReplyCode from now is never sent.
+    std::uint8_t lostReplyCode = 0;
+    int lostReplyAt = 0; // 0: none planned
     int slowReplies = 0; // the next n replies come too late for the read that waits for them
     std::set<std::uint16_t> corruptQuickBlocks; // next quick write at these addresses
     bool answerStepAndStop = false;             // CmdStep and CmdStop get an acknowledge

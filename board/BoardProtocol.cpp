@@ -20,6 +20,8 @@ void SimulatedBoard::ReceiveCommand(std::span<const std::uint8_t> command) {
     std::array<std::uint8_t, 8> bytes{};
     for (std::size_t i = 0; i < bytes.size() && i < command.size(); ++i)
         bytes[i] = command[i];
+    if (faults_.lostReplyAt > 0 && bytes[0] == faults_.lostReplyCode && --faults_.lostReplyAt == 0)
+        ++faults_.lostReplies; // this command's own reply
 
     switch (bytes[0]) {
     case CmdStop:

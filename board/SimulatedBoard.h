@@ -103,6 +103,12 @@ class SimulatedBoard {
 
     // --- faults (docs/board.md lists them) ---
     void LoseReplies(int count = 1) { faults_.lostReplies += count; }
+    // The command numbered occurrence (from 1) among those with this code from now on is
+    // carried out, and its reply is never sent.
+    void LoseReplyTo(std::uint8_t code, int occurrence = 1) {
+        faults_.lostReplyCode = code;
+        faults_.lostReplyAt = occurrence;
+    }
     // Without a clock a delayed reply misses the read that waits for it and comes with the
     // next one; with a clock it arrives kSlowReplyMilliseconds after its command.
     void DelayReplies(int count = 1) { faults_.slowReplies += count; }

@@ -1,6 +1,10 @@
 // BoardThread: the job queue and the loop that runs it.
 #include "debugger/BoardThread.h"
 
+#include "platform/CaughtError.h"
+
+#include <chrono>
+#include <exception>
 #include <utility>
 
 namespace voklink {
@@ -29,17 +33,21 @@ void BoardThread::StopAndWait() {
 }
 
 bool BoardThread::Post(std::function<void()> job) {
-    return Queue({std::move(job), 0});
+    return Queue({std::move(job), 0, false});
 }
 
 bool BoardThread::PostCoalesced(std::uintptr_t key, std::function<void()> job) {
-    return Queue({std::move(job), key});
+    return Queue({std::move(job), key, false});
+}
+
+bool BoardThread::PostCleanup(std::function<void()> job) {
+    return Queue({std::move(job), 0, true});
 }
 
 bool BoardThread::Queue(Job job) {
     {
         const std::lock_guard lock(mutex_);
-        if (stopping_)
+        if (ended_ || (stopping_ && !job.cleanup))
             return false;
         if (job.key != 0 && !queuedKeys_.insert(job.key).second)
             return false;
@@ -63,6 +71,11 @@ void BoardThread::RunHere() {
         RunJob(job);
 }
 
+bool BoardThread::Stopping() const {
+    const std::lock_guard lock(mutex_);
+    return stopping_;
+}
+
 int BoardThread::Pending() const {
     const std::lock_guard lock(mutex_);
     return static_cast<int>(jobs_.size()) + (running_ ? 1 : 0);
@@ -70,9 +83,15 @@ int BoardThread::Pending() const {
 
 void BoardThread::WaitUntilIdle() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return (jobs_.empty() && !running_) || stopping_; });
-    // After a stop: until the job that ran has ended.
+    changed_.wait(lock, [this] { return (jobs_.empty() && !running_) || ended_; });
+    // After the end: until the job that ran has ended.
     changed_.wait(lock, [this] { return !running_; });
+}
+
+bool BoardThread::WaitUntilIdleFor(int timeoutMs) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                             [this] { return (jobs_.empty() || ended_) && !running_; });
 }
 
 void BoardThread::Stop() {
@@ -80,12 +99,18 @@ void BoardThread::Stop() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
-        dropped.swap(jobs_);
+        // The cleanup jobs stay, in their order; the others go.
+        std::deque<Job> kept;
+        for (Job& job : jobs_)
+            (job.cleanup ? kept : dropped).push_back(std::move(job));
+        jobs_.swap(kept);
         queuedKeys_.clear();
     }
     changed_.notify_all();
     // The dropped jobs' captures go here, on the caller's thread, not under the lock.
     dropped.clear();
+    if (place_ == JobPlace::CallerThread)
+        RunHere();
 }
 
 void BoardThread::Loop() {
@@ -98,8 +123,14 @@ bool BoardThread::Take(Job& job, bool wait) {
     std::unique_lock lock(mutex_);
     if (wait)
         changed_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
-    if (stopping_ || jobs_.empty())
+    if (jobs_.empty() || ended_) {
+        // Stopped with nothing left to clean up: the end.
+        if (stopping_) {
+            ended_ = true;
+            changed_.notify_all();
+        }
         return false;
+    }
     job = std::move(jobs_.front());
     jobs_.pop_front();
     if (job.key != 0)
@@ -109,10 +140,11 @@ bool BoardThread::Take(Job& job, bool wait) {
 }
 
 void BoardThread::RunJob(Job& job) {
+    // A sequence that throws ends; the next job finds the link as it left it.
     try {
         job.run();
-    } catch (...) {
-        // A sequence that throws ends; the next job finds the link as it left it.
+    } catch (const std::exception& error) {
+        LogCaughtError("board thread", error);
     }
     job.run = nullptr; // captures go before the queue counts as idle
     {

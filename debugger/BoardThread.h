@@ -36,18 +36,30 @@ class BoardThread {
     // dropped (false). A timer that fires faster than its jobs run queues one at a time.
     bool PostCoalesced(std::uintptr_t key, std::function<void()> job);
 
+    // A job that must run even when the thread stops: putting the board back as the program
+    // downloaded it (a window that closes, the application that ends). Stop keeps it; the
+    // thread runs it before it ends. False once the thread has ended or is ending without it.
+    bool PostCleanup(std::function<void()> job);
+
     // Jobs that wait or run.
     int Pending() const;
 
     // Blocks the caller until no job waits or runs (tests and measurements).
     void WaitUntilIdle();
+    // As WaitUntilIdle, for at most timeoutMs; true when idle. After a stop: true once the
+    // cleanup jobs have run.
+    bool WaitUntilIdleFor(int timeoutMs);
 
-    // Drops the jobs still waiting, lets the one running end, and ends the thread. What runs
-    // must not wait for the caller (message boxes go through a closed UiBridge by then).
+    // Drops the ordinary jobs still waiting, lets the one running end, runs the cleanup jobs
+    // waiting, and ends the thread. What runs must not wait for the caller (message boxes go
+    // through a closed UiBridge by then).
     void Stop();
-    // Stop(), then waits until the job that ran has ended and the thread is gone. Not from a
+    // Stop(), then waits until the jobs that ran have ended and the thread is gone. Not from a
     // job.
     void StopAndWait();
+
+    // Whether Stop has been called: only cleanup jobs run from then on.
+    bool Stopping() const;
 
     // With CallerThread: whether a job runs now.
     bool OnBoardThread() const;
@@ -56,6 +68,7 @@ class BoardThread {
     struct Job {
         std::function<void()> run;
         std::uintptr_t key = 0; // 0: not coalesced
+        bool cleanup = false;   // runs after a stop as well
     };
 
     void Loop();
@@ -71,6 +84,7 @@ class BoardThread {
     std::set<std::uintptr_t> queuedKeys_;
     bool running_ = false; // a job runs now
     bool stopping_ = false;
+    bool ended_ = false; // the loop has ended: nothing runs any more
     const JobPlace place_;
     std::thread thread_; // last: starts once the members above exist
 };

@@ -3,6 +3,8 @@
 // button.
 #include "debugger/Debugger.h"
 
+#include "debugger/RunStateMachine.h"
+#include "link/Protocol.h"
 #include "link/TargetLink.h"
 
 #include <algorithm>
@@ -10,12 +12,6 @@
 namespace voklink {
 namespace {
 
-constexpr std::uint8_t kEventBreak = 0x00;
-constexpr std::uint8_t kEventBadCommand = 0x04;
-constexpr std::uint8_t kEventPortMarks = 0x86; // closes a dump
-constexpr std::uint8_t kEventStatus = 0xC0;
-constexpr std::uint8_t kProgramCounterHigh = 0x40;
-constexpr std::uint8_t kProgramCounterLow = 0x41;
 // Poll series the stop waits for the board to fall silent; a board still sending after them
 // is running on and left to the timer.
 constexpr int kSettleSeries = 4;
@@ -29,9 +25,16 @@ std::int32_t Debugger::ShownProgramCounter() const {
 // Before run: every breakpoint armed. A program halted on a breakpoint's line first executes
 // that line's instruction with a step; the run follows once the step's dump has come.
 bool Debugger::BreakpointsBeforeRun() {
+    if (!ServePendingHit() || !PayProgramCounterOwed())
+        return false;
+    const std::int32_t pc = ShownProgramCounter();
+    // A cell left patched under the program counter (its restore at a hit not confirmed) holds
+    // the instruction again before the program meets it.
+    if (programCounterKnown_ && runState_ != TargetRunState::Running && !IsWanted(pc) &&
+        !RestoreCell(pc, true))
+        return false;
     if (breakpoints_.Empty() && runTarget_ < 0)
         return true;
-    const std::int32_t pc = ShownProgramCounter();
     if (programCounterKnown_ && runState_ != TargetRunState::Running && IsWanted(pc)) {
         if (!RestoreCell(pc, true))
             return false;
@@ -54,6 +57,8 @@ bool Debugger::BreakpointsBeforeRun() {
 // A step from a breakpoint's line executes the original instruction; while the breakpoints
 // are armed (after a run), the breakpoint is armed again after the step.
 bool Debugger::BreakpointsBeforeStep() {
+    if (!ServePendingHit() || !PayProgramCounterOwed())
+        return false;
     const std::int32_t pc = ShownProgramCounter();
     if (!programCounterKnown_ || runState_ == TargetRunState::Running)
         return true;
@@ -67,23 +72,23 @@ bool Debugger::BreakpointsBeforeStep() {
 }
 
 void Debugger::BreakpointsOnEvent(std::uint8_t code) {
-    if (code == kEventBreak) {
-        runState_ = TargetRunState::AtBreak;
+    if (code == EventBreak) {
+        MoveRunState(runState_, RunEvent::BreakEvent);
         breakSeen_ = true;
-    } else if (code == kEventStatus) {
+    } else if (code == EventStatus) {
         breakStatusSeen_ = breakSeen_;
-    } else if (code == kEventPortMarks) {
+    } else if (code == EventPortMarks) {
         programCounterKnown_ = true;
         if (runState_ == TargetRunState::Stepping)
-            runState_ = TargetRunState::Halted;
+            MoveRunState(runState_, RunEvent::StepDumpEnded);
         if (breakSeen_) {
             breakSeen_ = false;
             breakStatusSeen_ = false;
             hitPending_ = true;
         }
-    } else if (code == kEventBadCommand && runState_ != TargetRunState::AtBreak) {
+    } else if (code == EventBadCommand && runState_ != TargetRunState::AtBreak) {
         // Bytes that are no instruction, or a stack fault: the board has halted on them.
-        runState_ = TargetRunState::Halted;
+        MoveRunState(runState_, RunEvent::Fault);
         faultPending_ = true;
     }
 }
@@ -103,11 +108,18 @@ void Debugger::BreakpointsAfterPoll() {
     if (hitPending_) {
         hitPending_ = false;
         runAfterStep_ = false;
-        // The break is one byte: the dump shows the address after it.
+        // The break is one byte: the dump shows the address after it. The program goes on
+        // from the breakpoint's address whether or not its original byte was confirmed (a
+        // restore not confirmed is told, and tried again before the program goes on).
+        // A break the program does not have is one of ours, even when its cell was put back
+        // between the break and this tick (a breakpoint cleared, the line run to forgotten).
         const std::int32_t address = ShownProgramCounter() - 1;
         bool moved = false;
-        if (patched_.count(address) != 0 && RestoreCell(address, true))
-            moved = MoveProgramCounter(address);
+        if (address >= 0 && programLines_.ImageByte(address) != kBreakInstruction) {
+            RestoreCell(address, true);
+            programCounterOwed_ = address;
+            moved = PayProgramCounterOwed();
+        }
         ForgetRunTarget();
         if (moved)
             RefreshDebugView();
@@ -139,15 +151,41 @@ void Debugger::BreakpointsAfterPoll() {
     }
 }
 
+// A break whose hit has not been served yet (the command came before a quiet tick): the board
+// is let fall quiet and the hit served now, so the program never goes on from the address
+// after the break. False while the board is still sending: nothing may go out yet.
+bool Debugger::ServePendingHit() {
+    if (!hitPending_ && !breakSeen_)
+        return true;
+    SettleBoard();
+    BreakpointsAfterPoll();
+    if (pollSettled_ && breakSeen_ && !breakStatusSeen_)
+        breakSeen_ = false; // the break's dump is lost: where it stopped is not known
+    return !hitPending_ && !breakSeen_;
+}
+
+// A hit's program counter still owed is moved to the breakpoint's address; false (the user
+// told) when the board did not confirm it, and the program must not go on.
+bool Debugger::PayProgramCounterOwed() {
+    if (programCounterOwed_ < 0)
+        return true;
+    if (!MoveProgramCounter(programCounterOwed_))
+        return false;
+    programCounterOwed_ = -1;
+    return true;
+}
+
 // The board's program counter to the breakpoint's address, so that the instruction there is
-// the next one, and the debugger's copy with it.
+// the next one, and the debugger's copy with it. Each write is confirmed by its own reply: a
+// read that got nothing leaves zeros, which are no echo of a 0x00.
 bool Debugger::MoveProgramCounter(std::int32_t address) {
     const auto high = static_cast<std::uint8_t>(address >> 8 & 0xFF);
     const auto low = static_cast<std::uint8_t>(address & 0xFF);
-    WriteRam(kProgramCounterHigh, high);
-    const bool highWritten = Reply(1) == high;
-    WriteRam(kProgramCounterLow, low);
-    if (!highWritten || Reply(1) != low) {
+    WriteRam(TargetRam::ProgramCounterHigh, high);
+    const bool highWritten = link_.DeviceFound() && Reply(1) == high;
+    WriteRam(TargetRam::ProgramCounterLow, low);
+    const bool lowWritten = link_.DeviceFound() && Reply(1) == low;
+    if (!highWritten || !lowWritten) {
         ShowNoTarget();
         return false;
     }
@@ -172,11 +210,15 @@ void Debugger::HaltProgram() {
     if (window_ != nullptr)
         window_->StopMonitor();
     StopProgram();
-    runState_ = TargetRunState::Halted;
+    if (!BoardFound())
+        return; // the patched cells stay listed, put back at the next stop, close or download
+    MoveRunState(runState_, RunEvent::Stop);
     steppedOver_ = -1;
     runAfterStep_ = false;
     SettleBoard();
-    hitPending_ = false;
+    // A break that came before the stop is served, not dropped: its cell goes back and the
+    // program counter to its address.
+    ServePendingHit();
     runTarget_ = -1;
     RestorePatchedCells();
     RefreshDebugView();
@@ -188,10 +230,6 @@ void Debugger::RunToLine(int line) {
         return;
     runTarget_ = programLines_.CodeAddress(target);
     RunProgram();
-}
-
-void Debugger::RunToRow(int row) {
-    RunToLine(std::max(ListingTop, 1) + row);
 }
 
 } // namespace voklink

@@ -4,17 +4,13 @@
 
 #include "assembler/Assembler.h"
 #include "debugger/RomByteWrite.h"
+#include "debugger/RunStateMachine.h"
+#include "link/HexText.h"
 #include "link/TargetLink.h"
 
 #include <algorithm>
 
 namespace voklink {
-namespace {
-
-constexpr int kListingRows = 15;
-
-} // namespace
-
 int Debugger::ToggleBreakpoint(int line) {
     const std::optional<int> changed = breakpoints_.Toggle(programLines_, line);
     if (!changed)
@@ -31,23 +27,9 @@ int Debugger::ToggleBreakpoint(int line) {
     return *changed;
 }
 
-int Debugger::ToggleBreakpointAtRow(int row) {
-    return ToggleBreakpoint(std::max(ListingTop, 1) + row);
-}
-
-std::vector<int> Debugger::BreakpointRows() const {
-    const int top = std::max(ListingTop, 1);
-    std::vector<int> rows;
-    for (const int line : breakpoints_.Lines()) {
-        if (line >= top && line < top + kListingRows)
-            rows.push_back(line - top);
-    }
-    return rows;
-}
-
 void Debugger::ShowBreakpointMarks() {
     if (window_ != nullptr)
-        window_->MarkListingRows(BreakpointRows());
+        window_->MarkBreakpointLines(breakpoints_.Lines());
 }
 
 bool Debugger::IsWanted(std::int32_t address) const {
@@ -63,12 +45,17 @@ bool Debugger::IsWanted(std::int32_t address) const {
 // reached the ROM all the same.
 bool Debugger::ArmCell(std::int32_t address, bool tell) {
     const std::uint8_t original = programLines_.ImageByte(address);
-    if (original == kBreakInstruction || patched_.count(address) != 0)
-        return true; // a break of the program's own, or armed already
-    patched_[address] = original;
+    if (original == kBreakInstruction)
+        return true; // a break of the program's own
+    if (patched_.count(address) != 0 && unsure_.count(address) == 0)
+        return true; // armed already
+    patched_.emplace(address, original);
+    unsure_.insert(address);
     const RomByteWritten written = WriteRomByte(link_, address, kBreakInstruction);
-    if (written == RomByteWritten::Confirmed)
+    if (written == RomByteWritten::Confirmed) {
+        unsure_.erase(address);
         return true;
+    }
     if (tell)
         ShowMessage(RomByteWriteMessage(written, address, kBreakInstruction, Reply(1)));
     return false;
@@ -82,8 +69,10 @@ bool Debugger::RestoreCell(std::int32_t address, bool tell) {
     const RomByteWritten written = WriteRomByte(link_, address, original);
     if (written == RomByteWritten::Confirmed) {
         patched_.erase(cell);
+        unsure_.erase(address);
         return true;
     }
+    unsure_.insert(address);
     if (tell)
         ShowMessage(RomByteWriteMessage(written, address, original, Reply(1)));
     return false;
@@ -114,11 +103,22 @@ bool Debugger::ReleaseBreakpoints() {
         return true;
     if (runState_ == TargetRunState::Running || runState_ == TargetRunState::Stepping) {
         StopProgram();
-        runState_ = TargetRunState::Halted;
+        MoveRunState(runState_, RunEvent::Stop);
         SettleBoard();
     }
     RestorePatchedCells();
     return patched_.empty();
+}
+
+std::string Debugger::UnconfirmedCellsMessage() const {
+    if (patched_.empty())
+        return {};
+    std::string text = "The board did not confirm that these ROM cells hold the program again "
+                       "(address:original byte):";
+    for (const auto& [address, original] : patched_)
+        text +=
+            "\r\n" + HexText(static_cast<std::int16_t>(address), 4) + ":" + HexText(original, 2);
+    return text;
 }
 
 void Debugger::ForgetRunTarget() {
@@ -135,7 +135,9 @@ bool Debugger::ProgramDownloaded() {
     // The download wrote every cell up to LocationCounter.
     std::erase_if(patched_,
                   [&](const auto& cell) { return cell.first <= program_->LocationCounter; });
-    runState_ = TargetRunState::Halted;
+    std::erase_if(unsure_, [&](std::int32_t address) { return patched_.count(address) == 0; });
+    programCounterOwed_ = -1;
+    MoveRunState(runState_, RunEvent::Reset);
     programCounterKnown_ = false;
     runTarget_ = -1;
     steppedOver_ = -1;

@@ -10,7 +10,6 @@
 namespace voklink {
 namespace {
 
-constexpr int kListingLines = 15;
 constexpr int kStackEntries = 16;
 constexpr int kStackFirstEntry = 64; // RAM 0xE0
 
@@ -29,6 +28,7 @@ void Debugger::RefreshDebugView() {
     int selectionStart = 0;
     int selectionLength = 0;
     window_->SetListingText(ListingText(line, selectionStart, selectionLength));
+    window_->SetListingLines(std::max(ListingTop, 1));
     ShowRegisterView();
     ShowStack();
     window_->ShowWindow();

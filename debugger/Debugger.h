@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -152,11 +153,8 @@ class Debugger {
     // Sets or clears a breakpoint on a source line (a line without code passes it on to the
     // next line with code). The line changed; 0 when nothing changed.
     int ToggleBreakpoint(int line);
-    // The same for a row of the listing (0 its first line).
-    int ToggleBreakpointAtRow(int row);
     // Runs until the program reaches the line (or the next line with code), or a breakpoint.
     void RunToLine(int line);
-    void RunToRow(int row);
     // The stop button: halts the program, shows its state and puts back every patched cell.
     void HaltProgram();
     // Puts every patched ROM cell back (halting a running program first). False when the
@@ -166,8 +164,9 @@ class Debugger {
     // The ROM cells that hold (or may hold, after a write that was not confirmed) a break
     // written by the debugger, with their original bytes.
     const std::map<std::int32_t, std::uint8_t>& PatchedCells() const { return patched_; }
-    // Listing rows (0 the first shown line) that carry a breakpoint.
-    std::vector<int> BreakpointRows() const;
+    // Names each patched cell with its original byte, for a user who must know that the ROM
+    // may still hold a break the source does not have; "" when there is none.
+    std::string UnconfirmedCellsMessage() const;
     void ShowBreakpointMarks();
 
   private:
@@ -186,13 +185,22 @@ class Debugger {
     void ForgetRunTarget();
     void SettleBoard();
     bool MoveProgramCounter(std::int32_t address);
+    bool BoardFound();
+    bool PayProgramCounterOwed();
+    bool ServePendingHit();
     std::int32_t ShownProgramCounter() const;
 
     TargetRunState runState_ = TargetRunState::Halted;
     BreakpointLines breakpoints_;
     ProgramLines programLines_;
     std::map<std::int32_t, std::uint8_t> patched_; // address -> original byte
-    std::int32_t runTarget_ = -1;                  // the address run to line stops at; -1 none
+    // Patched cells whose last write the board did not confirm: what they hold is not known,
+    // so arming writes them again rather than taking them as armed.
+    std::set<std::int32_t> unsure_;
+    // A hit's address that the program counter has not been confirmed to point at (it stands
+    // after the break, inside the instruction): moved there before the program goes on; -1 none.
+    std::int32_t programCounterOwed_ = -1;
+    std::int32_t runTarget_ = -1;      // the address run to line stops at; -1 none
     std::int32_t steppedOver_ = -1;    // a breakpoint's address stepped over, re-armed after
     bool runAfterStep_ = false;        // run once the step over a breakpoint is done
     bool breakSeen_ = false;           // a break event whose dump has not closed yet

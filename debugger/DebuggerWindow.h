@@ -16,13 +16,19 @@ class DebuggerWindow {
     // dt: the source listing, and the progress text of a reset and a download.
     virtual std::string ListingText() const = 0;
     virtual void SetListingText(const std::string& text) = 0;
-    // Selects start..start+length (0-based, in the CR LF text) and brings it into view; dt
-    // takes the keyboard focus unless the user is in another control of the window.
+    // The program counter's line: start..start+length (0-based, in the CR LF text), brought
+    // into view; dt takes the keyboard focus unless the user is in another control of the
+    // window. The debugger window shows it highlighted and leaves the user's caret alone.
     virtual void SelectListing(int start, int length) = 0;
 
-    // Marks the rows of dt (0 its first line) that carry a breakpoint, and no others; the
-    // text and its selection stay as they are. A window without marks ignores it.
-    virtual void MarkListingRows(const std::vector<int>& rows) { (void)rows; }
+    // The source line that dt's first row shows, the rows under it showing the lines after
+    // it; comes right after the listing's text. A text without it (the progress of a reset and
+    // a download) shows no source lines. A window that sends no lines ignores it.
+    virtual void SetListingLines(int firstLine) { (void)firstLine; }
+
+    // The source lines that carry a breakpoint, all of them; the window marks those it shows,
+    // and its text, caret and selection stay as they are. A window without marks ignores it.
+    virtual void MarkBreakpointLines(const std::vector<int>& lines) { (void)lines; }
 
     // header and regs: the register view.
     virtual void SetHeader(const std::string& caption) = 0;
@@ -34,6 +40,11 @@ class DebuggerWindow {
 
     // echo: one more debug output line on top of the others (the line without its CR LF).
     virtual void AddEchoLine(const std::string& line) = 0;
+
+    // Whether the debugger addresses this window: only the newest open one gets the board's
+    // state and sends commands; an older one says so and refuses run, step, stop and chg
+    // until it is addressed again.
+    virtual void SetAddressed(bool addressed) { (void)addressed; }
 
     // T1: the monitor timer.
     virtual void StopMonitor() = 0;
@@ -54,6 +65,9 @@ class DebuggerWindow {
     // redraw pause is over.
     virtual void DrawNextAtOnce() {}
 };
+
+// The source lines the listing shows at most.
+inline constexpr int kListingLines = 15;
 
 // The shortest time between two redraws of a shown debugger window: 25 a second.
 inline constexpr int kRedrawPauseMs = 40;

@@ -9,9 +9,9 @@
 namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
-    return !listing && !selection && !markedRows && !header && !registers && !registerFontSize &&
-           !stack && echoLines.empty() && chooserEntries.empty() && !monitorRunning && !show &&
-           !redrawLater;
+    return !listing && !listingLines && !selection && !markedLines && !header && !registers &&
+           !registerFontSize && !stack && echoLines.empty() && chooserEntries.empty() &&
+           !addressed && !monitorRunning && !show && !redrawLater;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)
@@ -60,10 +60,12 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         return;
     if (frame.listing)
         window->SetListingText(*frame.listing);
+    if (frame.listingLines)
+        window->SetListingLines(*frame.listingLines);
     if (frame.selection)
         window->SelectListing(frame.selection->first, frame.selection->second);
-    if (frame.markedRows)
-        window->MarkListingRows(*frame.markedRows);
+    if (frame.markedLines)
+        window->MarkBreakpointLines(*frame.markedLines);
     if (frame.header)
         window->SetHeader(*frame.header);
     if (frame.registerFontSize)
@@ -76,6 +78,8 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         window->AddEchoLine(line);
     for (const std::vector<std::string>& entries : frame.chooserEntries)
         window->FillRegisterChooser(entries);
+    if (frame.addressed)
+        window->SetAddressed(*frame.addressed);
     if (frame.monitorRunning) {
         if (*frame.monitorRunning)
             window->StartMonitor();
@@ -113,7 +117,9 @@ void DebuggerWindowProxy::SetListingText(const std::string& text) {
     listing_ = text;
     Update([&](Frame& frame) {
         frame.listing = text;
-        frame.selection.reset(); // a new text drops the selection made in the old one
+        // A new text drops the selection and the lines of the old one.
+        frame.selection.reset();
+        frame.listingLines.reset();
     });
 }
 
@@ -121,8 +127,12 @@ void DebuggerWindowProxy::SelectListing(int start, int length) {
     Update([&](Frame& frame) { frame.selection = std::pair(start, length); });
 }
 
-void DebuggerWindowProxy::MarkListingRows(const std::vector<int>& rows) {
-    Update([&](Frame& frame) { frame.markedRows = rows; });
+void DebuggerWindowProxy::SetListingLines(int firstLine) {
+    Update([&](Frame& frame) { frame.listingLines = firstLine; });
+}
+
+void DebuggerWindowProxy::MarkBreakpointLines(const std::vector<int>& lines) {
+    Update([&](Frame& frame) { frame.markedLines = lines; });
 }
 
 void DebuggerWindowProxy::SetHeader(const std::string& caption) {
@@ -143,6 +153,10 @@ void DebuggerWindowProxy::SetStack(const std::string& text) {
 
 void DebuggerWindowProxy::AddEchoLine(const std::string& line) {
     Update([&](Frame& frame) { frame.echoLines.push_back(line); });
+}
+
+void DebuggerWindowProxy::SetAddressed(bool addressed) {
+    Update([&](Frame& frame) { frame.addressed = addressed; });
 }
 
 void DebuggerWindowProxy::StopMonitor() {

@@ -43,12 +43,14 @@ class DebuggerWindowProxy final : public RunWindow {
     std::string ListingText() const override;
     void SetListingText(const std::string& text) override;
     void SelectListing(int start, int length) override;
-    void MarkListingRows(const std::vector<int>& rows) override;
+    void SetListingLines(int firstLine) override;
+    void MarkBreakpointLines(const std::vector<int>& lines) override;
     void SetHeader(const std::string& caption) override;
     void SetRegisters(const std::string& text) override;
     void SetRegisterFontSize(double points) override;
     void SetStack(const std::string& text) override;
     void AddEchoLine(const std::string& line) override;
+    void SetAddressed(bool addressed) override;
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
@@ -61,14 +63,16 @@ class DebuggerWindowProxy final : public RunWindow {
     // What the window has still to take, in the order it takes it.
     struct Frame {
         std::optional<std::string> listing;
+        std::optional<int> listingLines;              // after listing
         std::optional<std::pair<int, int>> selection; // after listing
-        std::optional<std::vector<int>> markedRows;   // after listing
+        std::optional<std::vector<int>> markedLines;  // after listing
         std::optional<std::string> header;
         std::optional<std::string> registers;
         std::optional<double> registerFontSize;
         std::optional<std::string> stack;
         std::vector<std::string> echoLines; // oldest first
         std::vector<std::vector<std::string>> chooserEntries;
+        std::optional<bool> addressed;
         std::optional<bool> monitorRunning;
         bool show = false;
         bool redrawLater = false;

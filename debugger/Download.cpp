@@ -3,6 +3,7 @@
 #include "debugger/Debugger.h"
 
 #include "debugger/RomByteWrite.h"
+#include "debugger/RunStateMachine.h"
 
 #include "assembler/AssemblyResult.h"
 #include "link/HexText.h"
@@ -91,8 +92,14 @@ bool Debugger::ResetTarget(ResetProgress progress) {
     if (window_ != nullptr && progress == ResetProgress::InListing)
         window_->SetListingText(window_->ListingText() + " reset " + std::to_string(examined) +
                                 " ->");
-    if (ready)
-        runState_ = TargetRunState::Halted;
+    if (ready) {
+        MoveRunState(runState_, RunEvent::Reset);
+        // The reset ended whatever break was waiting to be served; the program starts at 0.
+        breakSeen_ = false;
+        breakStatusSeen_ = false;
+        hitPending_ = false;
+        programCounterOwed_ = -1;
+    }
     return ready;
 }
 

@@ -66,12 +66,17 @@ class ProgressMirror final : public DebuggerWindow {
             PassOver("progress", [&] { show_(shown_); });
         }
     }
+    void SetListingLines(int firstLine) override { window_.SetListingLines(firstLine); }
     void SelectListing(int start, int length) override { window_.SelectListing(start, length); }
+    void MarkBreakpointLines(const std::vector<int>& lines) override {
+        window_.MarkBreakpointLines(lines);
+    }
     void SetHeader(const std::string& caption) override { window_.SetHeader(caption); }
     void SetRegisters(const std::string& text) override { window_.SetRegisters(text); }
     void SetRegisterFontSize(double points) override { window_.SetRegisterFontSize(points); }
     void SetStack(const std::string& text) override { window_.SetStack(text); }
     void AddEchoLine(const std::string& line) override { window_.AddEchoLine(line); }
+    void SetAddressed(bool addressed) override { window_.SetAddressed(addressed); }
     void StopMonitor() override { window_.StopMonitor(); }
     void StartMonitor() override { window_.StartMonitor(); }
     void ShowWindow() override { window_.ShowWindow(); }
@@ -101,10 +106,19 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
     if (refused)
         return RunOutcome::SourceRefused;
     PassOver("monitor", [&] { window.StopMonitor(); });
+    // The program the breakpoints were set in goes: the board's ROM holds it as downloaded
+    // again, whatever becomes of this Run.
+    PassOver("breakpoints", [&] { debugger_.ReleaseBreakpoints(); });
     const std::shared_ptr<const AssemblyResult> program = Assemble(sourceText);
     if (!program)
         return RunOutcome::AssemblyFailed;
-    if (const RunOutcome loaded = ResetAndDownload(window, program); loaded != RunOutcome::Shown)
+    return RunAssembled(program, window);
+}
+
+RunOutcome RunRoad::RunAssembled(std::shared_ptr<const AssemblyResult> program, RunWindow& window) {
+    debugger_.AttachWindow(&window);
+    if (const RunOutcome loaded = ResetAndDownload(window, std::move(program));
+        loaded != RunOutcome::Shown)
         return loaded;
     if (!Succeeds("start", [&] { return debugger_.PrepareStart(); })) {
         PassOver("message", [&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });

@@ -60,6 +60,10 @@ class RunRoad {
     // the outcome is Shown.
     RunOutcome Run(const std::string& sourceText, RunWindow& window);
 
+    // The same from the reset on, for a program assembled already (voklink-sim): reset,
+    // download, start preparation, chooser, the window drawn and shown.
+    RunOutcome RunAssembled(std::shared_ptr<const AssemblyResult> program, RunWindow& window);
+
   private:
     std::shared_ptr<const AssemblyResult> Assemble(const std::string& sourceText);
     RunOutcome ResetAndDownload(RunWindow& window, std::shared_ptr<const AssemblyResult> program);

@@ -3,6 +3,7 @@
 #include "debugger/Debugger.h"
 
 #include "assembler/Assembler.h"
+#include "debugger/RunStateMachine.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
 #include "platform/Dialogs.h"
@@ -28,25 +29,40 @@ bool AllDecimalDigits(std::string_view text) {
 } // namespace
 
 void Debugger::AttachWindow(DebuggerWindow* window) {
+    if (window_ != nullptr && window_ != window)
+        window_->SetAddressed(false);
     std::erase(windows_, window);
     windows_.push_back(window);
     window_ = window;
+    window_->SetAddressed(true);
 }
 
 void Debugger::DetachWindow(DebuggerWindow* window) {
     const bool addressed = window_ == window;
     std::erase(windows_, window);
     window_ = windows_.empty() ? nullptr : windows_.back();
+    if (addressed && window_ != nullptr)
+        window_->SetAddressed(true);
     if (addressed)
         ReleaseBreakpoints();
+}
+
+// A command whose search found no board says so, once for the click; nothing is changed.
+bool Debugger::BoardFound() {
+    if (link_.DeviceFound())
+        return true;
+    ShowNoTarget();
+    return false;
 }
 
 void Debugger::RunProgram() {
     if (!BreakpointsBeforeRun())
         return;
     link_.SendCommand(CmdRun);
+    if (!BoardFound())
+        return;
     link_.ReadReply();
-    runState_ = TargetRunState::Running;
+    MoveRunState(runState_, RunEvent::Run);
     if (window_ != nullptr)
         window_->StartMonitor();
 }
@@ -61,7 +77,9 @@ void Debugger::StepProgram() {
         return;
     }
     link_.SendCommand(CmdStep);
-    runState_ = TargetRunState::Stepping;
+    if (!BoardFound())
+        return;
+    MoveRunState(runState_, RunEvent::Step);
     RefreshDebugView();
     if (window_ != nullptr)
         window_->StartMonitor();
@@ -146,6 +164,8 @@ void Debugger::ChangeRegister(const std::string& text) {
                                                        : TargetRam::Registers + 2 * number + 1);
         WriteRam(high, static_cast<std::uint8_t>(value / 256));
         WriteRam(low, static_cast<std::uint8_t>(value % 256));
+        if (isProgramCounter)
+            programCounterOwed_ = -1; // the user chose where the program goes on
     } else {
         WriteRam(static_cast<std::uint8_t>(TargetRam::Registers + number),
                  static_cast<std::uint8_t>(value));

@@ -63,14 +63,15 @@ template <typename Core, typename Window, typename Proxy> class WindowLane {
     }
 
     // The window closes: nothing more reaches it; the core lets go of it once what runs now
-    // has ended (it draws into nothing meanwhile).
+    // has ended (it draws into nothing meanwhile), also when the board thread is stopping,
+    // since letting go puts back what the window's breakpoints changed on the board.
     void Close() {
         if (board_ == nullptr) {
             core_.DetachWindow(&window_);
             return;
         }
         proxy_->Detach();
-        board_->Post([core = &core_, proxy = proxy_] { core->DetachWindow(proxy.get()); });
+        board_->PostCleanup([core = &core_, proxy = proxy_] { core->DetachWindow(proxy.get()); });
     }
 
   private:

@@ -162,14 +162,20 @@ bool frmvok::WriteSourceFile(const QString& path) {
 }
 
 bool frmvok::RefuseUnstorableCharacter() {
-    const auto unstorable = FirstUnstorableCharacter(EditorText().toStdString());
+    return RefuseUnstorableCharacter(EditorText());
+}
+
+bool frmvok::RefuseUnstorableCharacter(const QString& text) {
+    const auto unstorable = FirstUnstorableCharacter(text.toStdString());
     if (!unstorable)
         return false;
-    QTextCursor cursor = src_code->textCursor();
-    cursor.setPosition(static_cast<int>(unstorable->offset));
-    cursor.setPosition(static_cast<int>(unstorable->offset + unstorable->length),
-                       QTextCursor::KeepAnchor);
-    src_code->setTextCursor(cursor);
+    if (EditorText() == text) {
+        QTextCursor cursor = src_code->textCursor();
+        cursor.setPosition(static_cast<int>(unstorable->offset));
+        cursor.setPosition(static_cast<int>(unstorable->offset + unstorable->length),
+                           QTextCursor::KeepAnchor);
+        src_code->setTextCursor(cursor);
+    }
     dialogs_.ShowMessage(UnstorableCharacterMessage(*unstorable), {}, MessageButtons::Ok, true);
     return true;
 }

@@ -92,6 +92,9 @@ class frmvok final : public QWidget {
     // A character that Windows-1252 cannot hold (it would be lost in a file, or assembled as
     // "?"): selects the first one and names its line and column. True when there was one.
     bool RefuseUnstorableCharacter();
+    // The same for a text taken from the editor earlier (a command's own copy): the character
+    // is selected only while the editor still holds that text.
+    bool RefuseUnstorableCharacter(const QString& text);
 
     // Adds a toolbar button after the file and edit buttons (a separator before the first);
     // the key is its tooltip and the key of its picture in imlToolbarIcons.

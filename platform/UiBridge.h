@@ -2,7 +2,10 @@
 // later, in order, and calls that wait there for an answer (a message box, the editor's text).
 #pragma once
 
+#include "platform/CaughtError.h"
+
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -34,7 +37,7 @@ class UiBridge {
 
     // Runs call on the user-interface thread and waits for its result; on that thread it runs
     // at once. Returns fallback without waiting once the bridge is closed, and at once when it
-    // closes while the call waits; also when call throws.
+    // closes while the call waits; also when call throws (what it threw is logged).
     template <typename T> T Call(std::function<T()> call, T fallback);
 
     // The user-interface thread is ending: waiting calls return their fallback, nothing posted
@@ -66,7 +69,8 @@ template <typename T> T UiBridge::Call(std::function<T()> call, T fallback) {
             return fallback;
         try {
             return call();
-        } catch (...) {
+        } catch (const std::exception& error) {
+            LogCaughtError("user-interface call", error);
             return fallback;
         }
     }
@@ -75,7 +79,8 @@ template <typename T> T UiBridge::Call(std::function<T()> call, T fallback) {
         std::optional<T> result;
         try {
             result = call();
-        } catch (...) {
+        } catch (const std::exception& error) {
+            LogCaughtError("user-interface call", error);
         }
         const std::lock_guard lock(state->mutex);
         pending->result = std::move(result);

@@ -37,7 +37,6 @@ constexpr double kFontPoints = 9.75;
 constexpr int kRegisterRowLength = 81;
 constexpr int kRegisterColumns = 82; // the box: a row and a column of air
 constexpr int kRegisterRows = 8;     // seven history rows and a little air
-constexpr int kListingLines = 15;
 constexpr int kStackLines = 16;
 constexpr int kEchoColumns = 26;
 constexpr int kListingColumns = 40;
@@ -129,7 +128,7 @@ deb::deb(Debugger& debugger, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       debugger_(debugger) {
     setObjectName("deb");
-    setWindowTitle("debug");
+    setWindowTitle(kTitle);
     // Closing the window ends it, its timer with it.
     setAttribute(Qt::WA_DeleteOnClose);
     CreateControls();

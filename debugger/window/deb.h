@@ -5,6 +5,7 @@
 #include "debugger/RunWindow.h"
 #include "debugger/WindowLane.h"
 
+#include <QTextCursor>
 #include <QWidget>
 
 #include <functional>
@@ -48,12 +49,17 @@ class deb final : public QWidget, public RunWindow {
     // DebuggerWindow: texts in Windows-1252 with CR LF, shown with Qt's line breaks.
     std::string ListingText() const override;
     void SetListingText(const std::string& text) override;
+    void SetListingLines(int firstLine) override;
+    // The program counter's line is highlighted; the caret and the user's selection stay.
     void SelectListing(int start, int length) override;
     void SetHeader(const std::string& caption) override;
     void SetRegisters(const std::string& text) override;
     void SetRegisterFontSize(double points) override;
     void SetStack(const std::string& text) override;
     void AddEchoLine(const std::string& line) override;
+    // An older window says so in its title; its run, step, stop, chg and breakpoint keys are
+    // off until it is addressed again.
+    void SetAddressed(bool addressed) override;
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
@@ -65,12 +71,20 @@ class deb final : public QWidget, public RunWindow {
 
     // The newest output lines the echo box keeps; older ones go.
     static constexpr int kEchoLinesKept = 10000;
+    static constexpr const char* kTitle = "debug";
+    static constexpr const char* kOlderTitle =
+        "debug - an older window: the newest debugger window has the board";
     static constexpr int kRedrawPauseMs = voklink::kRedrawPauseMs;
 
-    void MarkListingRows(const std::vector<int>& rows) override;
+    void MarkBreakpointLines(const std::vector<int>& lines) override;
 
     // The rows of dt that carry a breakpoint mark, as they are shown.
     std::vector<int> MarkedListingRows() const;
+    // The program counter's line as it is highlighted in dt (a null cursor when none is);
+    // its selection spans the highlighted text.
+    QTextCursor ProgramCounterHighlight() const;
+    // The source line shown in a row of dt; 0 when the row shows none.
+    int RowLine(int row) const;
 
     // Controls, named as their objectName.
     QPushButton* step = nullptr;
@@ -119,11 +133,24 @@ class deb final : public QWidget, public RunWindow {
     int CaretRow() const;
     void ToggleBreakpoint(int row);
     void RunToRow(int row);
+    // dt's marks and the program counter's highlight, drawn again.
+    void ShowListingMarks();
 
     Debugger& debugger_;
     WindowLane<Debugger, RunWindow, DebuggerWindowProxy> lane_{debugger_, *this};
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.
     std::string listingText_;
+    // The source line in dt's first row; 0 while dt shows no source lines.
+    int listingFirstLine_ = 0;
+    std::vector<int> breakpointLines_;
+    // The program counter's line in the box's positions; start -1 when none is shown.
+    int programCounterStart_ = -1;
+    int programCounterLength_ = 0;
+    // The caret across a new listing text: its source line (0: none) and its column.
+    int keptCaretLine_ = 0;
+    int keptCaretColumn_ = 0;
+    // The caret goes to the program counter's line once, where no caret line was kept.
+    bool caretToProgramCounter_ = true;
     // What regs and stk show, so that an unchanged text is not laid out again.
     std::string registersText_;
     std::string stackText_;

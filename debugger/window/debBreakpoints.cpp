@@ -20,6 +20,9 @@ namespace voklink {
 namespace {
 
 const QColor kBreakpointBackground(255, 196, 196);
+// Tells the listing's extra selections apart.
+constexpr int kBreakpointMark = QTextFormat::UserProperty;
+constexpr int kProgramCounterMark = QTextFormat::UserProperty + 1;
 
 } // namespace
 
@@ -50,12 +53,25 @@ void deb::ConnectBreakpointHandlers() {
     connect(dt, &QPlainTextEdit::customContextMenuRequested, this, &deb::ShowListingMenu);
 }
 
+// The line the row shows now goes to the debugger, whatever listing it draws meanwhile.
 void deb::ToggleBreakpoint(int row) {
-    lane_.Do([row](Debugger& debugger) { debugger.ToggleBreakpointAtRow(row); });
+    const int line = RowLine(row);
+    if (line == 0)
+        return;
+    lane_.Do([line](Debugger& debugger) { debugger.ToggleBreakpoint(line); });
 }
 
 void deb::RunToRow(int row) {
-    lane_.Do([row](Debugger& debugger) { debugger.RunToRow(row); });
+    const int line = RowLine(row);
+    if (line == 0)
+        return;
+    lane_.Do([line](Debugger& debugger) { debugger.RunToLine(line); });
+}
+
+int deb::RowLine(int row) const {
+    if (listingFirstLine_ <= 0 || row < 0 || row >= dt->document()->blockCount())
+        return 0;
+    return listingFirstLine_ + row;
 }
 
 int deb::CaretRow() const {
@@ -89,26 +105,58 @@ void deb::ShowListingMenu(const QPoint& position) {
     menu->exec(dt->viewport()->mapToGlobal(position));
 }
 
-void deb::MarkListingRows(const std::vector<int>& rows) {
+void deb::MarkBreakpointLines(const std::vector<int>& lines) {
+    breakpointLines_ = lines;
+    ShowListingMarks();
+}
+
+// The breakpoints' lines shown get their background; the program counter's line is drawn as
+// selected text over it, apart from the caret and the user's own selection.
+void deb::ShowListingMarks() {
     QList<QTextEdit::ExtraSelection> marks;
-    for (const int row : rows) {
-        const QTextBlock block = dt->document()->findBlockByNumber(row);
-        if (!block.isValid())
-            continue;
-        QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(block);
-        mark.format.setBackground(kBreakpointBackground);
-        mark.format.setProperty(QTextFormat::FullWidthSelection, true);
-        marks.append(mark);
+    if (listingFirstLine_ > 0) {
+        for (const int line : breakpointLines_) {
+            const QTextBlock block = dt->document()->findBlockByNumber(line - listingFirstLine_);
+            if (line < listingFirstLine_ || !block.isValid())
+                continue;
+            QTextEdit::ExtraSelection mark;
+            mark.cursor = QTextCursor(block);
+            mark.format.setBackground(kBreakpointBackground);
+            mark.format.setProperty(QTextFormat::FullWidthSelection, true);
+            mark.format.setProperty(kBreakpointMark, true);
+            marks.append(mark);
+        }
+    }
+    if (programCounterStart_ >= 0) {
+        QTextEdit::ExtraSelection highlight;
+        highlight.cursor = QTextCursor(dt->document());
+        highlight.cursor.setPosition(programCounterStart_);
+        highlight.cursor.setPosition(programCounterStart_ + programCounterLength_,
+                                     QTextCursor::KeepAnchor);
+        highlight.format.setBackground(dt->palette().brush(QPalette::Active, QPalette::Highlight));
+        highlight.format.setForeground(
+            dt->palette().brush(QPalette::Active, QPalette::HighlightedText));
+        highlight.format.setProperty(kProgramCounterMark, true);
+        marks.append(highlight);
     }
     dt->setExtraSelections(marks);
 }
 
 std::vector<int> deb::MarkedListingRows() const {
     std::vector<int> rows;
-    for (const QTextEdit::ExtraSelection& mark : dt->extraSelections())
-        rows.push_back(mark.cursor.blockNumber());
+    for (const QTextEdit::ExtraSelection& mark : dt->extraSelections()) {
+        if (mark.format.hasProperty(kBreakpointMark))
+            rows.push_back(mark.cursor.blockNumber());
+    }
     return rows;
+}
+
+QTextCursor deb::ProgramCounterHighlight() const {
+    for (const QTextEdit::ExtraSelection& mark : dt->extraSelections()) {
+        if (mark.format.hasProperty(kProgramCounterMark))
+            return mark.cursor;
+    }
+    return {};
 }
 
 } // namespace voklink

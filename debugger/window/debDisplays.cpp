@@ -5,8 +5,12 @@
 #include "platform/CoreText.h"
 #include "platform/CrLfText.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -14,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace voklink {
 namespace {
@@ -32,9 +37,31 @@ std::string deb::ListingText() const {
 void deb::SetListingText(const std::string& text) {
     if (text == listingText_)
         return;
+    // The caret stays on its source line if the new text shows it (SetListingLines).
+    const QTextCursor caret = dt->textCursor();
+    keptCaretLine_ = RowLine(caret.blockNumber());
+    keptCaretColumn_ = caret.positionInBlock();
+    if (keptCaretLine_ == 0)
+        caretToProgramCounter_ = true;
     listingText_ = text;
-    dt->setExtraSelections({}); // marks belong to the listing they were set on
+    listingFirstLine_ = 0;
+    programCounterStart_ = -1;
     dt->setPlainText(DisplayText(text));
+    ShowListingMarks();
+}
+
+void deb::SetListingLines(int firstLine) {
+    listingFirstLine_ = std::max(firstLine, 0);
+    const int row = keptCaretLine_ - listingFirstLine_;
+    if (keptCaretLine_ > 0 && row >= 0 && row < dt->document()->blockCount()) {
+        const QTextBlock block = dt->document()->findBlockByNumber(row);
+        QTextCursor caret(block);
+        caret.setPosition(block.position() + std::min(keptCaretColumn_, block.length() - 1));
+        dt->setTextCursor(caret);
+        caretToProgramCounter_ = false;
+    }
+    keptCaretLine_ = 0;
+    ShowListingMarks();
 }
 
 void deb::SelectListing(int start, int length) {
@@ -42,11 +69,21 @@ void deb::SelectListing(int start, int length) {
     const TextRange range =
         SourceToEditorRange(listingText_, {static_cast<std::size_t>(std::max(start, 0)),
                                            static_cast<std::size_t>(std::max(length, 0))});
-    QTextCursor cursor = dt->textCursor();
-    cursor.setPosition(static_cast<int>(range.start));
-    cursor.setPosition(static_cast<int>(range.start + range.length), QTextCursor::KeepAnchor);
-    dt->setTextCursor(cursor);
-    dt->ensureCursorVisible();
+    programCounterStart_ = static_cast<int>(range.start);
+    programCounterLength_ = static_cast<int>(range.length);
+    if (std::exchange(caretToProgramCounter_, false)) {
+        QTextCursor caret = dt->textCursor();
+        caret.setPosition(programCounterStart_);
+        dt->setTextCursor(caret);
+    }
+    ShowListingMarks();
+    // The line comes into view; the caret stays where it is.
+    const int row = dt->document()->findBlock(programCounterStart_).blockNumber();
+    QScrollBar* bar = dt->verticalScrollBar();
+    if (row < bar->value())
+        bar->setValue(row);
+    else if (row >= bar->value() + kListingLines)
+        bar->setValue(row - kListingLines + 1);
     // The listing takes the focus only from no control: the user may be typing in chg or
     // moving between the options.
     const QWidget* inControl = focusWidget();
@@ -94,6 +131,14 @@ void deb::AddEchoLine(const std::string& line) {
         cut.setPosition(oldest.position() + oldest.length() - 1, QTextCursor::KeepAnchor);
         cut.removeSelectedText();
     }
+}
+
+void deb::SetAddressed(bool addressed) {
+    setWindowTitle(addressed ? QString::fromLatin1(kTitle) : QString::fromLatin1(kOlderTitle));
+    for (QWidget* control : std::initializer_list<QWidget*>{run, step, stop, chg})
+        control->setEnabled(addressed);
+    toggleBreakpoint->setEnabled(addressed);
+    runToLine->setEnabled(addressed);
 }
 
 void deb::StopMonitor() {

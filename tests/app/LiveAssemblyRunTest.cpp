@@ -48,7 +48,7 @@ TEST_F(LiveAssemblyRunTest, ARunsListingAndNamesOutliveAnEditAssembledOnTheSide)
     // The step selects the next line of the Run's listing; the output names the Run's registers.
     window->step->click();
     ASSERT_TRUE(QMetaObject::invokeMethod(window->T1, "timeout"));
-    EXPECT_EQ(window->dt->textCursor().selectedText().trimmed(), "mov total, 0");
+    EXPECT_EQ(window->ProgramCounterHighlight().selectedText().trimmed(), "mov total, 0");
     window->run->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [window] { return window->echo->toPlainText().startsWith("Break"); }, 10000));

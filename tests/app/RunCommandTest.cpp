@@ -51,12 +51,12 @@ TEST_F(RunCommandTest, RunOnAnExampleOpensAWorkingDebuggerWindow) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
     EXPECT_TRUE(Editor().statusBar->isHidden());
 
-    // The listing with line 1 selected; the chooser's 65 entries, its box still "B00".
-    EXPECT_EQ(SelectedText(window->dt),
+    // The listing with line 1 highlighted; the chooser's 65 entries, its box still "B00".
+    EXPECT_EQ(window->ProgramCounterHighlight().selectedText(),
               QString("; counter.vok - counts from 1 to 10, shows each count and then the "
                       "total") +
                   QChar::ParagraphSeparator);
-    EXPECT_EQ(window->dt->textCursor().selectionStart(), 0);
+    EXPECT_EQ(window->ProgramCounterHighlight().selectionStart(), 0);
     ASSERT_EQ(window->chg->count(), 65);
     EXPECT_EQ(window->chg->itemText(0), "PC");
     EXPECT_EQ(window->chg->itemText(1), "B0");
@@ -72,7 +72,7 @@ TEST_F(RunCommandTest, RunOnAnExampleOpensAWorkingDebuggerWindow) {
     Tick(window);
     EXPECT_EQ(FirstRow(window).toStdString(),
               "0002  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  0  1    00000000 00000000");
-    EXPECT_EQ(SelectedText(window->dt).trimmed(), "mov total, 0");
+    EXPECT_EQ(window->ProgramCounterHighlight().selectedText().trimmed(), "mov total, 0");
 
     // Run: the program's debug output arrives, newest on top, up to its break.
     window->run->click();

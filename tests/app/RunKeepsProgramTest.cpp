@@ -26,8 +26,9 @@ class RunKeepsProgramTest : public ApplicationFixture {
             Tick(window);
         }
     }
-    static std::string Selected(const QPlainTextEdit* box) {
-        return box->textCursor().selectedText().trimmed().toStdString();
+    // The program counter's line as the listing highlights it.
+    static std::string Selected(const deb* window) {
+        return window->ProgramCounterHighlight().selectedText().trimmed().toStdString();
     }
     static bool RunToBreak(deb* window) {
         window->run->click();
@@ -48,7 +49,7 @@ TEST_F(RunKeepsProgramTest, AnalyseLeavesTheOpenDebuggersNamesAndLines) {
     const QString echo = window->echo->toPlainText();
     EXPECT_EQ(echo.section('\n', 0, 2), "Break\ntotal: 03E8\ncounter: 0A") << echo.toStdString();
     EXPECT_FALSE(echo.contains("B 5:")) << echo.toStdString();
-    EXPECT_FALSE(Selected(window->dt).empty()) << "a line of the program is selected";
+    EXPECT_FALSE(Selected(window).empty()) << "a line of the program is selected";
     window->Hyperdeb->click();
     const QStringList rows = window->regs->toPlainText().split('\n');
     ASSERT_GE(rows.size(), 3);
@@ -68,7 +69,7 @@ TEST_F(RunKeepsProgramTest, ANewRunShowsTheBoardAtAddressZeroNotTheEarlierSteps)
     deb* first = ClickRun();
     ASSERT_NE(first, nullptr);
     Step(first, 4);
-    ASSERT_EQ(Selected(first->dt), "debug counter       ; byte output: counter: 01, 02, ...");
+    ASSERT_EQ(Selected(first), "debug counter       ; byte output: counter: 01, 02, ...");
 
     deb* second = ClickRun();
     ASSERT_NE(second, nullptr);
@@ -78,8 +79,8 @@ TEST_F(RunKeepsProgramTest, ANewRunShowsTheBoardAtAddressZeroNotTheEarlierSteps)
         EXPECT_EQ(rows[r].toStdString(), "0000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00"
                                          "  0  0    00000000 00000000")
             << r;
-    EXPECT_EQ(second->dt->textCursor().selectionStart(), 0);
-    EXPECT_EQ(Selected(second->dt),
+    EXPECT_EQ(second->ProgramCounterHighlight().selectionStart(), 0);
+    EXPECT_EQ(Selected(second),
               "; counter.vok - counts from 1 to 10, shows each count and then the total");
 }
 
@@ -92,7 +93,7 @@ TEST_F(RunKeepsProgramTest, TheListingShowsTheDownloadedTextWhateverTheEditorHol
     cursor.insertText("; a line typed at the top\n");
 
     Step(window, 1);
-    EXPECT_EQ(Selected(window->dt), "debug counter       ; byte output: counter: 01, 02, ...");
+    EXPECT_EQ(Selected(window), "debug counter       ; byte output: counter: 01, 02, ...");
     EXPECT_FALSE(window->dt->toPlainText().contains("typed at the top"));
     EXPECT_TRUE(window->dt->toPlainText().startsWith("; counter.vok - counts"))
         << window->dt->toPlainText().toStdString();

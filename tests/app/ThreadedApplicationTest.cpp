@@ -162,7 +162,8 @@ TEST_F(ThreadedApplicationTest, BreakpointsSetInTheWindowAreMarkedFromTheBoardTh
 }
 
 // The board is unplugged after a Run: the next commands read nothing, and the status line under
-// the window says since when the board is gone.
+// the window says since when the board is gone. The step, whose search finds no board, says so
+// once.
 TEST_F(ThreadedApplicationTest, TheStatusLineSaysWhenTheBoardWasLost) {
     deb* window = ClickRun();
     WaitForBoard();
@@ -177,7 +178,8 @@ TEST_F(ThreadedApplicationTest, TheStatusLineSaysWhenTheBoardWasLost) {
     window->T1->stop();
     WaitForBoard();
     EXPECT_EQ(status->text(), "Board lost at 14:03:27");
-    EXPECT_TRUE(dialogs.shown.empty());
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text.substr(0, 30), "check target, check connection");
 }
 
 // The board thread is held in the reset's first command: the editor takes a key all the same.
@@ -217,6 +219,7 @@ TEST_F(ThreadedApplicationTest, TheEditorClosedDuringADownloadEndsTheApplication
     holding.HoldAt(4); // step, reset, the quick block at 0, and held in the one at 4
     ClickRun();
     WaitForHold();
+    application->SetExitWait(0); // no time to wait for the held download
     // The held write goes on only once the way to the board is closed.
     std::thread opener([this] {
         while (!watch.Closed())
@@ -248,10 +251,156 @@ TEST_F(ThreadedApplicationTest, TheStateAtTheBreakIsDrawnThoughItsDumpCameWithin
     window->run->click();
     ASSERT_TRUE(RunEventsUntil([&] { return window->echo->toPlainText().startsWith("Break"); }));
     EXPECT_TRUE(RunEventsUntil([&] {
-        return window->dt->textCursor().selectedText().trimmed() == "jmp start";
-    })) << window->dt->textCursor().selectedText().toStdString();
+        return window->ProgramCounterHighlight().selectedText().trimmed() == "jmp start";
+    })) << window->ProgramCounterHighlight().selectedText().toStdString();
     window->T1->stop();
     WaitForBoard();
+}
+
+// The board thread is busy while the user clicks Run and then changes the text: the Run checks
+// and assembles the text of the click, and selects nothing in the text that replaced it.
+TEST_F(ThreadedApplicationTest, RunChecksAndAssemblesTheTextOfTheClickWhateverIsTypedMeanwhile) {
+    struct Case {
+        const char* name;
+        const char* clicked; // UTF-8
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"a character Windows-1252 cannot hold",
+         "ret\nstring \"a\u2192b\"\nEND\n",
+         {"Line 2, column 10 holds a character that a source file (Windows-1252) cannot store; "
+          "nothing was written."}},
+        {"a failing assembly", "mov B4, 300\nEND\n", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        Gate busy;
+        application->Board().Post([&busy] { busy.Pass(); });
+        ASSERT_TRUE(RunEventsUntil([&] { return busy.Arrived(); }));
+        Editor().src_code->setPlainText(QString::fromUtf8(c.clicked));
+        ClickRun();
+        Editor().src_code->setPlainText(QString::fromLatin1(kCounter).replace("\r\n", "\n"));
+        busy.Open();
+        WaitForBoard();
+        if (!c.shown.empty())
+            EXPECT_EQ(dialogs.Texts(), c.shown);
+        else
+            EXPECT_FALSE(dialogs.shown.empty()) << "the assembly's message";
+        EXPECT_FALSE(Editor().src_code->textCursor().hasSelection())
+            << "nothing is selected in the text typed since";
+        EXPECT_TRUE(recorder.commands.empty()) << "the text of the click is not run";
+    }
+}
+
+// A loop that never reaches its third line: a breakpoint there keeps its cell patched while the
+// program runs. The first line's breakpoint is hit at once.
+const char* const kEndlessLoop = "loop: inc B0\n"
+                                 "jmp loop\n"
+                                 "inc B1\n"
+                                 "break\n"
+                                 "END\n";
+
+class CleanBoardAtTheEndTest : public ThreadedApplicationTest {
+  protected:
+    // Run, breakpoints on the rows given, and the program run until the window shows it so.
+    deb* RunWithBreakpoints(const std::vector<int>& rows, bool hitFirst) {
+        Editor().src_code->setPlainText(kEndlessLoop);
+        deb* window = ClickRun();
+        WaitForBoard();
+        downloaded = application->TheDebugger().KeptProgram();
+        for (const int row : rows) {
+            window->dt->setTextCursor(QTextCursor(window->dt->document()->findBlockByNumber(row)));
+            QTest::keyClick(window->dt, Qt::Key_F9);
+        }
+        WaitForBoard();
+        window->run->click();
+        if (hitFirst)
+            EXPECT_TRUE(
+                RunEventsUntil([&] { return window->echo->toPlainText().startsWith("Break"); }));
+        else
+            EXPECT_TRUE(RunEventsUntil([&] { return window->T1->isActive(); }));
+        return window;
+    }
+    // The ROM cells of the downloaded program that differ from it.
+    std::vector<int> CellsChanged() const {
+        std::vector<int> cells;
+        for (int a = 0; a <= downloaded->LocationCounter; ++a) {
+            if (board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
+                downloaded->CodeImage[static_cast<std::size_t>(a)])
+                cells.push_back(a);
+        }
+        return cells;
+    }
+    std::shared_ptr<const AssemblyResult> downloaded;
+};
+
+// The windows go with the application, after the board thread has ended: the end itself puts
+// back what they left patched, with the program running or stopped at a breakpoint.
+class QuitWithBreakpointsArmedTest : public CleanBoardAtTheEndTest,
+                                     public ::testing::WithParamInterface<int> {};
+
+TEST_P(QuitWithBreakpointsArmedTest, LeavesTheRomAsDownloaded) {
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        bool hitFirst;
+        bool closeWindowFirst;
+    };
+    const Case cases[] = {
+        {"running", {2}, false, false},
+        {"at a breakpoint", {0, 2}, true, false},
+        {"the last window closed just before", {2}, false, true},
+    };
+    const Case& c = cases[GetParam()];
+    SCOPED_TRACE(c.name);
+    QPointer<deb> window = RunWithBreakpoints(c.rows, c.hitFirst);
+    ASSERT_FALSE(HasFailure());
+    if (c.closeWindowFirst) {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    application.reset();
+    EXPECT_EQ(CellsChanged(), std::vector<int>{});
+    EXPECT_EQ(!recorder.WithCode(CmdStop).empty(), !c.hitFirst)
+        << "a running program is halted before its cells are written";
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, QuitWithBreakpointsArmedTest, ::testing::Values(0, 1, 2));
+
+// The board thread is in an exchange (a monitor tick held in its poll) as the application
+// ends: the exchange ends, then the cells are put back before the way to the board closes.
+TEST_F(CleanBoardAtTheEndTest, QuitWhileTheBoardThreadIsInAnExchangeStillPutsTheRomBack) {
+    deb* window = RunWithBreakpoints({2}, false);
+    window->T1->stop();
+    WaitForBoard();
+    holding.HoldAt(1);
+    window->T1->start();
+    WaitForHold();
+    BoardThread& boardThread = application->Board();
+    std::thread opener([&] {
+        while (!boardThread.Stopping())
+            std::this_thread::yield();
+        gate.Open();
+    });
+    application.reset();
+    opener.join();
+    EXPECT_EQ(CellsChanged(), std::vector<int>{});
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The board is gone when the application ends: the cell it never confirmed is named, with its
+// original byte, rather than dropped.
+TEST_F(CleanBoardAtTheEndTest, ACellTheBoardDidNotConfirmIsNamedAtTheEnd) {
+    deb* window = RunWithBreakpoints({2}, false);
+    window->T1->stop();
+    WaitForBoard();
+    board.Unplug();
+    application.reset();
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"The board did not confirm that these ROM cells hold the "
+                                       "program again (address:original byte):\r\n0004:40"});
 }
 
 } // namespace

@@ -107,6 +107,48 @@ TEST(BoardThreadTest, StopLetsTheRunningJobEndAndDropsTheWaitingOnes) {
     EXPECT_EQ(journal.entries, (std::vector<std::string>{"running"}));
 }
 
+// The jobs that put the board back run at the end whatever else is dropped: those queued
+// before the stop, in their order, and one queued while the stop waits for the running job.
+TEST(BoardThreadTest, StopRunsTheCleanupJobsAndDropsOnlyTheOthers) {
+    Journal journal;
+    Gate running;
+    {
+        BoardThread board;
+        board.Post([&] {
+            running.Pass();
+            journal.Add("running");
+        });
+        board.Post([&journal] { journal.Add("ordinary"); });
+        board.PostCleanup([&journal] { journal.Add("cleanup 1"); });
+        board.PostCleanup([&journal] { journal.Add("cleanup 2"); });
+        running.WaitForArrival();
+        board.Stop();
+        EXPECT_FALSE(board.Post([&journal] { journal.Add("after"); }));
+        EXPECT_TRUE(board.PostCleanup([&journal] { journal.Add("cleanup 3"); }));
+        EXPECT_FALSE(board.WaitUntilIdleFor(0)) << "the running job is held";
+        running.Open();
+        EXPECT_TRUE(board.WaitUntilIdleFor(60000));
+        board.StopAndWait();
+        EXPECT_FALSE(board.PostCleanup([&journal] { journal.Add("too late"); }))
+            << "the thread has ended";
+    }
+    EXPECT_EQ(journal.entries,
+              (std::vector<std::string>{"running", "cleanup 1", "cleanup 2", "cleanup 3"}));
+}
+
+TEST(BoardThreadTest, OnTheCallersThreadStopRunsTheCleanupJobsAtOnce) {
+    std::vector<std::string> journal;
+    BoardThread board(JobPlace::CallerThread);
+    board.Post([&] {
+        board.Post([&] { journal.push_back("ordinary"); });
+        board.PostCleanup([&] { journal.push_back("cleanup"); });
+        board.Stop();
+        journal.push_back("stopped");
+    });
+    EXPECT_EQ(journal, (std::vector<std::string>{"stopped", "cleanup"}));
+    EXPECT_FALSE(board.PostCleanup([&] { journal.push_back("too late"); }));
+}
+
 // Driven from one thread: a job runs at once, and one that a job posts runs right after it.
 TEST(BoardThreadTest, OnTheCallersThreadJobsRunAtOnceAndNestedOnesAfterTheirPoster) {
     std::vector<std::string> journal;

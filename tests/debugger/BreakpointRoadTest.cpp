@@ -314,5 +314,109 @@ TEST_F(BreakpointRoadTest, ALostReplyOrAnUnplugWhilePuttingBackAtAHitIsToldAndTr
     }
 }
 
+// A reply lost at any exchange of a hit's restore (the original byte's write, its read-back,
+// either byte of the program counter): the user is told, the program goes on from the
+// breakpoint's address with its whole instruction, and the breakpoint is armed again.
+TEST_F(BreakpointRoadTest, ALostReplyAtAHitsRestoreNeverRunsFromInsideTheInstruction) {
+    struct Case {
+        const char* exchange;
+        std::uint8_t code;
+        int occurrence;
+    };
+    const Case cases[] = {
+        {"the original byte's write", CmdWriteRom, 1},
+        {"its read-back", CmdReadRom, 1},
+        {"the program counter's high byte, 0x00", CmdWriteRam, 1},
+        {"the program counter's low byte", CmdWriteRam, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exchange);
+        dialogs.shown.clear();
+        debugger.AttachWindow(&window);
+        Load({"start:  inc B0", "        inc B0", "        inc B0", "        break",
+              "        jmp start", "END"});
+        if (!debugger.Breakpoints().Has(2))
+            Toggle(2);
+        debugger.RunProgram();
+        for (int tick = 0; tick < 10 && debugger.RunState() != TargetRunState::AtBreak; ++tick)
+            debugger.MonitorTick();
+        ASSERT_EQ(Patched(), std::vector<int>{2}) << "the hit is served in a later tick";
+        board.LoseReplyTo(c.code, c.occurrence);
+        Settle();
+        EXPECT_FALSE(dialogs.shown.empty()) << "a confirmation that did not come is told";
+
+        Run();
+        EXPECT_EQ(window.echoLines.back(), "Break");
+        EXPECT_EQ(board.Memory().ByteRegister(0), 3) << "each inc B0 ran whole, once";
+        EXPECT_EQ(Pc(), 0x0007) << "after the program's own break";
+        Run();
+        EXPECT_EQ(Pc(), 0x0002) << "the breakpoint is armed again";
+        EXPECT_EQ(board.Memory().ByteRegister(0), 4);
+        debugger.DetachWindow(&window);
+        EXPECT_EQ(CellsChanged(), std::vector<int>{});
+        EXPECT_EQ(Patched(), std::vector<int>{});
+    }
+}
+
+// The target is switched to a board that is not there (the link searched and found none): run,
+// step and stop each say so once, and nothing is taken as running.
+TEST_F(BreakpointRoadTest, RunStepAndStopThatFindNoBoardSaySoOncePerClick) {
+    struct Case {
+        const char* command;
+        void (Debugger::*click)();
+    };
+    const Case cases[] = {{"run", &Debugger::RunProgram},
+                          {"step", &Debugger::StepProgram},
+                          {"stop", &Debugger::HaltProgram}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        board.PlugIn();
+        Load({"loop:   inc B0", "        jmp loop", "END"});
+        board.Unplug();
+        ASSERT_FALSE(link.FindTarget());
+        dialogs.shown.clear();
+        window.monitorRunning = false;
+        (debugger.*c.click)();
+        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{"check target, check connection"});
+        EXPECT_EQ(debugger.RunState(), TargetRunState::Halted);
+        EXPECT_FALSE(window.monitorRunning);
+    }
+}
+
+// Breakpoints changed while the program runs, and a run to line 1 (address 0): a breakpoint set
+// while running is armed at once; clearing the breakpoint on the line run to leaves that cell
+// armed for the run to line; the line at address 0 is armed like any other.
+TEST_F(BreakpointRoadTest, BreakpointsChangedWhileRunningAndARunToAddressZeroStopWhereTheySay) {
+    // Never reaches line 4 by itself; B0 counts the rounds.
+    Load({"start:  inc B0", "        inc B1", "        jmp start", "        inc B2", "END"});
+    debugger.RunProgram();
+    ASSERT_EQ(debugger.RunState(), TargetRunState::Running);
+    Toggle(2);
+    EXPECT_EQ(board.Memory().Rom(0x0002), 0x38) << "set while running: armed at once";
+    Settle();
+    EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    EXPECT_EQ(Pc(), 0x0002);
+    Toggle(2);
+
+    debugger.RunToLine(1);
+    ASSERT_EQ(debugger.RunState(), TargetRunState::Running);
+    EXPECT_EQ(board.Memory().Rom(0x0000), 0x38) << "the line at address 0 is armed";
+    Settle();
+    EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    EXPECT_EQ(Pc(), 0x0000);
+    const int rounds = board.Memory().ByteRegister(0);
+
+    Toggle(2);
+    debugger.RunToLine(2);
+    ASSERT_EQ(debugger.RunState(), TargetRunState::Running);
+    Toggle(2); // cleared while it is also the line run to
+    EXPECT_EQ(board.Memory().Rom(0x0002), 0x38) << "the run to line still needs the cell";
+    Settle();
+    EXPECT_EQ(debugger.RunState(), TargetRunState::AtBreak);
+    EXPECT_EQ(Pc(), 0x0002);
+    EXPECT_EQ(board.Memory().ByteRegister(0), rounds + 1) << "stopped in the same round";
+    EXPECT_EQ(CellsChanged(), std::vector<int>{});
+}
+
 } // namespace
 } // namespace voklink::testing

@@ -91,7 +91,8 @@ TEST_F(DebCommands, FirstRedrawShowsTheEmptyStateAndTheFirstLine) {
     for (int line = 0; line < 16; ++line)
         stack += " 00\n";
     EXPECT_EQ(window->stk->toPlainText().toStdString(), stack);
-    EXPECT_EQ(window->dt->textCursor().selectedText().toStdString(), "DEFINE count B5\u2029");
+    EXPECT_EQ(window->ProgramCounterHighlight().selectedText().toStdString(),
+              "DEFINE count B5\u2029");
 }
 
 TEST_F(DebCommands, StepShowsTheNewStateAfterItsDumpArrives) {
@@ -112,7 +113,7 @@ TEST_F(DebCommands, StepShowsTheNewStateAfterItsDumpArrives) {
     EXPECT_EQ(window->stk->toPlainText().toStdString(), stack + ">00\n");
 
     // The next instruction's line, the fourth, is selected in the listing.
-    const QTextCursor cursor = window->dt->textCursor();
+    const QTextCursor cursor = window->ProgramCounterHighlight();
     EXPECT_EQ(cursor.selectedText().toStdString(), "        mov total, 0X1234\u2029");
     EXPECT_EQ(window->dt->document()->findBlock(cursor.selectionStart()).blockNumber(), 3);
     EXPECT_EQ(window->focusWidget(), window->step) << "the focus stays where the user is";

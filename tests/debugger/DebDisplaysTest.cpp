@@ -49,7 +49,7 @@ TEST_F(DebDisplays, ListingSelectionCountsInTheCrLfText) {
         SCOPED_TRACE(c.start);
         window->SetListingText(listing);
         window->SelectListing(c.start, c.length);
-        const QTextCursor cursor = window->dt->textCursor();
+        const QTextCursor cursor = window->ProgramCounterHighlight();
         EXPECT_EQ(cursor.selectedText().toStdString(), c.selected);
         EXPECT_EQ(cursor.selectionStart(), c.boxStart);
         EXPECT_EQ(window->dt->document()->findBlock(cursor.selectionStart()).blockNumber(),
@@ -80,7 +80,7 @@ TEST_F(DebDisplays, ListingSelectionTakesTheFocusOnlyWhenTheUserIsInNoOtherContr
         // chg's text box is a part of chg.
         const QWidget* control = focused->parentWidget() == window->chg ? window->chg : focused;
         EXPECT_EQ(control->objectName().toStdString(), c.focused);
-        EXPECT_EQ(window->dt->textCursor().selectedText().toStdString(), "b\u2029");
+        EXPECT_EQ(window->ProgramCounterHighlight().selectedText().toStdString(), "b\u2029");
     }
     // The selection keeps its colours without the focus.
     const QPalette colours = window->dt->palette();

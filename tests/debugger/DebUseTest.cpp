@@ -51,10 +51,41 @@ TEST_F(DebUse, ClosingTheNewerWindowLeavesTheOlderOneShowingTheBoard) {
     Tick();
     EXPECT_EQ(FirstRow(*window),
               "0003  00 00 00 00 00 29 00 00  00 00 00 00 00 00 00 00  0  0    00000000 00000000");
-    EXPECT_EQ(window->dt->textCursor().selectedText().toStdString(), "again:  inc count\u2029");
+    EXPECT_EQ(window->ProgramCounterHighlight().selectedText().toStdString(),
+              "again:  inc count\u2029");
     QTest::mouseClick(window->run, Qt::LeftButton);
     Tick(3);
     EXPECT_EQ(window->echo->document()->firstBlock().text().toStdString(), "Break");
+}
+
+// A newer window takes the board: the older one says so in its title and refuses run, step,
+// stop, chg and the breakpoint keys until the newer one closes.
+TEST_F(DebUse, AnOlderWindowSaysSoAndRefusesCommandsUntilItIsAddressedAgain) {
+    Load(kBreakingLoop);
+    const auto commandsOn = [](const deb& shown) {
+        return std::vector<bool>{shown.run->isEnabled(),
+                                 shown.step->isEnabled(),
+                                 shown.stop->isEnabled(),
+                                 shown.chg->isEnabled(),
+                                 shown.toggleBreakpoint->isEnabled(),
+                                 shown.runToLine->isEnabled()};
+    };
+    const std::vector<bool> allOn(6, true);
+    const std::vector<bool> allOff(6, false);
+    EXPECT_EQ(window->windowTitle().toStdString(), "debug");
+    EXPECT_EQ(commandsOn(*window), allOn);
+
+    auto newer = std::make_unique<deb>(debugger);
+    debugger.AttachWindow(newer.get());
+    EXPECT_EQ(window->windowTitle().toStdString(),
+              "debug - an older window: the newest debugger window has the board");
+    EXPECT_EQ(commandsOn(*window), allOff);
+    EXPECT_EQ(newer->windowTitle().toStdString(), "debug");
+    EXPECT_EQ(commandsOn(*newer), allOn);
+
+    newer.reset();
+    EXPECT_EQ(window->windowTitle().toStdString(), "debug");
+    EXPECT_EQ(commandsOn(*window), allOn);
 }
 
 TEST_F(DebUse, TheEchoBoxKeepsTheNewestLinesOnly) {

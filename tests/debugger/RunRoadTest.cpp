@@ -192,8 +192,12 @@ TEST_F(RunRoadTest, AnErrorInAnotherStepIsPassedOverAndTheWindowStillOpens) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(road.Run(ReadExample("counter.vok"), failing), RunOutcome::Shown);
     const std::string logged = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(logged.find("voklink: Run: chooser: chooser\n"), std::string::npos) << logged;
-    EXPECT_NE(logged.find("voklink: Run: progress: status line\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("voklink: Run: chooser: std::runtime_error: chooser\n"),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("voklink: Run: progress: std::runtime_error: status line\n"),
+              std::string::npos)
+        << logged;
     EXPECT_GE(failing.shows, 1);
     EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
     EXPECT_EQ(failing.SelectedListing().substr(0, 13), "; counter.vok");

@@ -224,7 +224,8 @@ TEST(ThreadedHostTest, TheProgramsOutputReachesTheWindowInOrder) {
 }
 
 // The board goes in the middle of a tick: the poll's read fails, the status line says since
-// when, and from then on ticks, run and step send nothing and change nothing in the window.
+// when, and from then on ticks, run and step send nothing and change nothing in the window;
+// run and step each say that no board answered.
 TEST(ThreadedHostTest, UnpluggedDuringATickTheStatusLineSaysSoAndNothingMoreIsSent) {
     Host host(true);
     host.Run(kCounter);
@@ -241,7 +242,9 @@ TEST(ThreadedHostTest, UnpluggedDuringATickTheStatusLineSaysSoAndNothingMoreIsSe
     EXPECT_EQ(host.recorder.commands.back()[0], CmdPoll);
     EXPECT_EQ(host.window.EchoText(), echo);
     EXPECT_EQ(host.statusLine, "Board lost at 14:03:27");
-    EXPECT_TRUE(host.dialogs.shown.empty());
+    EXPECT_EQ(host.dialogs.Texts(), (std::vector<std::string>{"check target, check connection",
+                                                              "check target, check connection"}))
+        << "step and run each find no board and say so once";
 }
 
 // Pulled out between the register change's writes: the first write went out and the rest

@@ -26,8 +26,11 @@ class CallLog final : public RunWindow {
     void SelectListing(int start, int length) override {
         calls.push_back("select " + std::to_string(start) + "," + std::to_string(length));
     }
-    void MarkListingRows(const std::vector<int>& rows) override {
-        calls.push_back("marks " + std::to_string(rows.size()));
+    void SetListingLines(int firstLine) override {
+        calls.push_back("lines from " + std::to_string(firstLine));
+    }
+    void MarkBreakpointLines(const std::vector<int>& lines) override {
+        calls.push_back("marks " + std::to_string(lines.size()));
     }
     void SetHeader(const std::string& caption) override { calls.push_back("header " + caption); }
     void SetRegisters(const std::string& text) override { calls.push_back("regs " + text); }
@@ -67,8 +70,9 @@ TEST(DebuggerWindowProxyTest, TheNewestTextOfEachControlAndEveryEchoLineArrive) 
     ProxyRig rig;
     for (const char* dump : {"1", "2"}) {
         rig.proxy.SetListingText(std::string("listing ") + dump);
+        rig.proxy.SetListingLines(dump[0] - '0');
         rig.proxy.SelectListing(4, 10);
-        rig.proxy.MarkListingRows({2, 5});
+        rig.proxy.MarkBreakpointLines({2, 5});
         rig.proxy.SetRegisterFontSize(9);
         rig.proxy.SetRegisters(std::string("rows ") + dump);
         rig.proxy.SetStack(std::string("stack ") + dump);
@@ -80,15 +84,17 @@ TEST(DebuggerWindowProxyTest, TheNewestTextOfEachControlAndEveryEchoLineArrive) 
     rig.proxy.ShowWindow();
     rig.queue.RunPosted();
     EXPECT_EQ(rig.window.calls,
-              (std::vector<std::string>{"dt listing 2", "select 4,10", "marks 2", "font 9",
-                                        "regs rows 2", "stk stack 2", "echo counter: 01",
+              (std::vector<std::string>{"dt listing 2", "lines from 2", "select 4,10", "marks 2",
+                                        "font 9", "regs rows 2", "stk stack 2", "echo counter: 01",
                                         "echo counter: 02", "chg 2", "start", "show"}));
 }
 
-// A selection belongs to the listing it was made in: a newer listing drops it.
-TEST(DebuggerWindowProxyTest, ANewListingDropsTheSelectionMadeInTheOldOne) {
+// A selection and the source lines belong to the listing they were given with: a newer
+// listing drops them.
+TEST(DebuggerWindowProxyTest, ANewListingDropsTheSelectionAndLinesOfTheOldOne) {
     ProxyRig rig;
     rig.proxy.SetListingText("old");
+    rig.proxy.SetListingLines(7);
     rig.proxy.SelectListing(0, 3);
     rig.proxy.SetListingText("write ROM\r\n");
     rig.queue.RunPosted();

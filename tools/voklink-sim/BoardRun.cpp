@@ -9,12 +9,15 @@
 #include "board/BoardEvents.h"
 #include "board/SimulatedBoard.h"
 #include "debugger/Debugger.h"
+#include "debugger/RunRoad.h"
+#include "debugger/RunWindow.h"
 #include "link/HexText.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace voklink {
 namespace {
@@ -63,6 +66,28 @@ std::string StateName(const FetchedState& fetched) {
     }
 }
 
+// The terminal shows only the output lines, which the event observer prints: a window that
+// draws nothing, so the debugger builds no display texts.
+class NoWindow final : public RunWindow {
+  public:
+    std::string ListingText() const override { return listing_; }
+    void SetListingText(const std::string& text) override { listing_ = text; }
+    void SelectListing(int, int) override {}
+    void SetHeader(const std::string&) override {}
+    void SetRegisters(const std::string&) override {}
+    void SetRegisterFontSize(double) override {}
+    void SetStack(const std::string&) override {}
+    void AddEchoLine(const std::string&) override {}
+    void StopMonitor() override {}
+    void StartMonitor() override {}
+    void ShowWindow() override {}
+    bool DrawsNow() override { return false; }
+    void FillRegisterChooser(const std::vector<std::string>&) override {}
+
+  private:
+    std::string listing_; // the reset's progress is written after what it reads back
+};
+
 // "dump PC 0004  SP E0  C 0  Z 1" from the status bytes of the dump just closed.
 std::string DumpLine(const std::array<std::uint8_t, 8>& status) {
     return "dump PC " + HexText(static_cast<std::int16_t>(status[0] << 8 | status[1]), 4) +
@@ -79,26 +104,23 @@ int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSett
     // The debugger's message boxes, as "voklink-sim: text".
     CommandLineDialogs dialogs(kProgram, errors, [] { return 0; });
     VirtualClock clock;
-    // No window: the terminal shows only the output lines, which the observer below prints,
-    // so the debugger builds no display texts.
     Assembler assembler(dialogs);
     Debugger debugger(link, assembler, dialogs, clock);
     // The budget is exact: the board executes nothing past it until the stop arrives.
     board.LimitInstructions(settings.instructionBudget);
 
-    // The Run command's road.
-    if (!debugger.ResetTarget()) {
+    // The Run command's road, as the application takes it.
+    NoWindow window;
+    RunRoad road(assembler, debugger, dialogs);
+    switch (road.RunAssembled(std::move(program), window)) {
+    case RunOutcome::Shown:
+        break;
+    case RunOutcome::ResetFailed:
         errors << kProgram << ": the board did not report ready\n";
         return kSimFailed;
+    default:
+        return kSimFailed; // the road has told why
     }
-    if (!debugger.DownloadCode(std::move(program)))
-        return kSimFailed;
-    if (!debugger.PrepareStart()) {
-        dialogs.ShowMessage("USB kommunikations error", {}, MessageButtons::Ok, false);
-        return kSimFailed;
-    }
-    debugger.NumberBase = OutputBase::Hexadecimal;
-    debugger.RefreshDebugView();
     debugger.ChooseNumberBase(settings.numberBase);
 
     ProgramWatch watch;

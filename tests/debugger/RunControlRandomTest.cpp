@@ -1,0 +1,152 @@
+// Random sessions on the simulated board (fixed seeds): breakpoints toggled, run, step, stop,
+// run to line, and replies lost at the breakpoints' ROM and program-counter writes. After each
+// action the board's ROM differs from the download only in cells the host knows as patched
+// (and equals it when none is), the program's output is that of a run without breakpoints so
+// far, and the run state never leaves the table.
+#include "DebuggerFixture.h"
+
+#include <random>
+
+namespace voklink::testing {
+namespace {
+
+// Each round prints B0 from 1 to 5, then B1 (5), then stops at its own break.
+const std::vector<std::string> kRounds = {"start:  clr B0",
+                                          "        clr B1",
+                                          "loop:   inc B0",
+                                          "        debug B0",
+                                          "        inc B1",
+                                          "        cmp B0, 5",
+                                          "        jnz loop",
+                                          "        debug B1",
+                                          "        break",
+                                          "        jmp start",
+                                          "END"};
+const std::vector<std::string> kRoundOutput = {"B 0: 01", "B 0: 02", "B 0: 03",
+                                               "B 0: 04", "B 0: 05", "B 1: 05"};
+constexpr int kLastLine = 10;
+
+class RunControlRandomTest : public SimulatedBoardTest {
+  protected:
+    RunControlRandomTest() { CountEvents(); }
+
+    void Ticks(int count) {
+        for (int tick = 0; tick < count; ++tick)
+            debugger.MonitorTick();
+    }
+    // Cells that differ from the download and are not on the host's list of patched cells.
+    std::vector<int> CellsUnknownToTheHost() const {
+        std::vector<int> cells;
+        for (int a = 0; a <= program->LocationCounter; ++a) {
+            const bool differs = board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
+                                 program->CodeImage[static_cast<std::size_t>(a)];
+            if (differs && debugger.PatchedCells().count(a) == 0)
+                cells.push_back(a);
+        }
+        return cells;
+    }
+    bool RomAsDownloaded() const {
+        for (int a = 0; a <= program->LocationCounter; ++a) {
+            if (board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
+                program->CodeImage[static_cast<std::size_t>(a)])
+                return false;
+        }
+        return true;
+    }
+    // The output so far, without "Break" and the host's messages, is the rounds' output.
+    bool OutputAsWithoutBreakpoints(std::string& first) const {
+        std::size_t k = 0;
+        for (const std::string& line : window.echoLines) {
+            if (line == "Break")
+                continue;
+            if (line != kRoundOutput[k % kRoundOutput.size()]) {
+                first = "line " + std::to_string(k) + ": " + line;
+                return false;
+            }
+            ++k;
+        }
+        return true;
+    }
+};
+
+TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) {
+    ::testing::internal::CaptureStderr();
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        const auto pick = [&random](int low, int high) {
+            return std::uniform_int_distribution<int>(low, high)(random);
+        };
+        board.Reset();
+        window.echoLines.clear();
+        Load(kRounds);
+        for (const int line : debugger.Breakpoints().Lines())
+            debugger.ToggleBreakpoint(line); // a fresh session
+        ASSERT_TRUE(RomAsDownloaded());
+        std::string history;
+        for (int action = 0; action < 40; ++action) {
+            const int kind = pick(0, 9);
+            std::string what;
+            switch (kind) {
+            case 0:
+            case 1:
+                what = "toggle " + std::to_string(debugger.ToggleBreakpoint(pick(1, kLastLine)));
+                break;
+            case 2:
+            case 3:
+                what = "run";
+                debugger.RunProgram();
+                Ticks(pick(1, 30));
+                break;
+            case 4:
+                what = "step";
+                debugger.StepProgram();
+                Ticks(pick(1, 4));
+                break;
+            case 5:
+                what = "stop";
+                debugger.HaltProgram();
+                break;
+            case 6: {
+                const int line = pick(1, kLastLine);
+                what = "run to line " + std::to_string(line);
+                debugger.RunToLine(line);
+                Ticks(pick(1, 30));
+                break;
+            }
+            case 7: {
+                what = "lost reply";
+                const std::uint8_t codes[] = {CmdWriteRom, CmdReadRom, CmdWriteRam};
+                const int code = pick(0, 2);
+                const int occurrence = pick(1, 2);
+                what += " " + std::to_string(code) + "/" + std::to_string(occurrence);
+                board.LoseReplyTo(codes[code], occurrence);
+                break;
+            }
+            default:
+                what = "ticks";
+                Ticks(pick(1, 10));
+                break;
+            }
+            // The actions so far, each with the program counter shown and the run state after.
+            history += what + "(" + std::to_string(debugger.StatusBytes[1]) + "," +
+                       std::to_string(static_cast<int>(debugger.RunState())) + ") ";
+            SCOPED_TRACE("action " + std::to_string(action) + ": " + what);
+            ASSERT_EQ(CellsUnknownToTheHost(), std::vector<int>{});
+            if (debugger.PatchedCells().empty())
+                ASSERT_TRUE(RomAsDownloaded());
+            std::string wrong;
+            ASSERT_TRUE(OutputAsWithoutBreakpoints(wrong)) << wrong << "\n" << history;
+        }
+        // The end of a session puts every cell back.
+        board.LoseReplyTo(0, 0);
+        debugger.ReleaseBreakpoints();
+        ASSERT_EQ(debugger.PatchedCells().size(), 0u);
+        ASSERT_TRUE(RomAsDownloaded());
+    }
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged.find("run state:"), std::string::npos) << logged;
+}
+
+} // namespace
+} // namespace voklink::testing

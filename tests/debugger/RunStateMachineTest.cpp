@@ -1,0 +1,125 @@
+// The host's run-state machine: its table of (state, event) -> (state, wire, window), the
+// refusal of a pair it does not hold, and the debugger on the simulated board moving only along
+// the table.
+#include "DebuggerFixture.h"
+
+#include "debugger/RunStateMachine.h"
+
+namespace voklink::testing {
+namespace {
+
+using S = TargetRunState;
+using E = RunEvent;
+
+TEST(RunStateMachineTest, EachAllowedPairMovesToItsStateWithItsWireAndWindow) {
+    struct Case {
+        S from;
+        E event;
+        S to;
+        const char* wire;
+        const char* window;
+    };
+    const Case cases[] = {
+        {S::Halted, E::Run, S::Running, "CmdRun, its reply read", "the monitor starts"},
+        {S::AtBreak, E::Step, S::Stepping, "CmdStep",
+         "the state before the step; the monitor starts"},
+        {S::Running, E::BreakEvent, S::AtBreak, "CmdStep, the break acknowledged",
+         "\"Break\" in the output, the state at the break"},
+        {S::Stepping, E::StepDumpEnded, S::Halted, "", "the state after the step"},
+        {S::Running, E::Fault, S::Halted, "", "the fault's output line; patched cells put back"},
+        {S::AtBreak, E::Stop, S::Halted, "CmdStop, then polls until the board is quiet",
+         "the monitor stops; the state at the stop"},
+        {S::Running, E::Reset, S::Halted, "the reset's or the download's own commands",
+         "the progress text, then the prepared board"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(RunStateName(c.from) + " + " + RunEventName(c.event));
+        const auto transition = FindRunTransition(c.from, c.event);
+        ASSERT_TRUE(transition.has_value());
+        EXPECT_EQ(transition->to, c.to);
+        EXPECT_STREQ(transition->wire, c.wire);
+        EXPECT_STREQ(transition->window, c.window);
+        S state = c.from;
+        EXPECT_TRUE(MoveRunState(state, c.event));
+        EXPECT_EQ(state, c.to);
+    }
+}
+
+TEST(RunStateMachineTest, APairTheTableDoesNotHoldIsRefusedLoggedAndChangesNothing) {
+    struct Case {
+        S from;
+        E event;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {S::AtBreak, E::Fault, "run state: fault refused while at a break"},
+        {S::Halted, E::StepDumpEnded, "run state: step's dump ended refused while halted"},
+        {S::Running, E::StepDumpEnded, "run state: step's dump ended refused while running"},
+    };
+    for (const Case& c : cases) {
+        S state = c.from;
+        std::vector<std::string> refusals;
+        EXPECT_FALSE(MoveRunState(state, c.event,
+                                  [&](const std::string& text) { refusals.push_back(text); }));
+        EXPECT_EQ(state, c.from);
+        EXPECT_EQ(refusals, std::vector<std::string>{c.logged});
+    }
+}
+
+// Every pair of states and events is either in the table once or refused.
+TEST(RunStateMachineTest, TheTableHoldsEachPairAtMostOnce) {
+    const auto transitions = RunTransitions();
+    EXPECT_EQ(transitions.size(), 24u);
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        for (std::size_t j = i + 1; j < transitions.size(); ++j)
+            EXPECT_FALSE(transitions[i].from == transitions[j].from &&
+                         transitions[i].event == transitions[j].event)
+                << i << " " << j;
+    }
+}
+
+class RunStateOnTheBoardTest : public SimulatedBoardTest {
+  protected:
+    RunStateOnTheBoardTest() { CountEvents(); }
+    // Ticks until one brings nothing while the program neither runs nor steps.
+    void Settle() {
+        for (int tick = 0; tick < 1000; ++tick) {
+            const int before = handled;
+            debugger.MonitorTick();
+            if (handled == before && debugger.RunState() != S::Running &&
+                debugger.RunState() != S::Stepping)
+                return;
+        }
+    }
+};
+
+// Step, run to a breakpoint, run to a line, a hit, a stop and a fault on the simulated board:
+// the debugger's state after each is the table's, and it never asks for a pair outside it.
+TEST_F(RunStateOnTheBoardTest, TheDebuggerMovesOnlyAlongTheTable) {
+    ::testing::internal::CaptureStderr();
+    Load({"start:  inc B0", "        inc B0", "        debug B0", "        jmp start", "END"});
+    EXPECT_EQ(debugger.RunState(), S::Halted);
+    debugger.StepProgram();
+    EXPECT_EQ(debugger.RunState(), S::Stepping);
+    TickUntilQuiet();
+    EXPECT_EQ(debugger.RunState(), S::Halted);
+    ASSERT_EQ(debugger.ToggleBreakpoint(3), 3);
+    debugger.RunProgram();
+    EXPECT_EQ(debugger.RunState(), S::Running);
+    TickUntilQuiet();
+    EXPECT_EQ(debugger.RunState(), S::AtBreak);
+    ASSERT_EQ(debugger.ToggleBreakpoint(3), 3);
+    debugger.RunToLine(2);
+    Settle();
+    EXPECT_EQ(debugger.RunState(), S::AtBreak);
+    debugger.RunProgram();
+    EXPECT_EQ(debugger.RunState(), S::Running);
+    debugger.MonitorTick();
+    debugger.HaltProgram();
+    EXPECT_EQ(debugger.RunState(), S::Halted);
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(logged.find("run state:"), std::string::npos) << logged;
+}
+
+} // namespace
+} // namespace voklink::testing
