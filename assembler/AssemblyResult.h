@@ -3,11 +3,13 @@
 #pragma once
 
 #include "assembler/AssemblyAbandoned.h"
+#include "assembler/Diagnostic.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -63,14 +65,15 @@ struct AssemblyResult {
     std::array<SymbolEntry, kSymbolSlots> Constants;
     std::array<SymbolEntry, kSymbolSlots> Labels;
 
-    // A failed or abandoned assembly: the failing line (the line and its CR; the start may lie
-    // at the very end of the text), the number of the line the stopping pass was reading (701
-    // for a line past the limit), and the first and the last message shown (Windows-1252, ""
-    // when it failed silently): the first says what went wrong, the last what came of it.
+    // Every message of the assembly, in the order made. A default assembly stops at its
+    // first failing line, so only that line's messages are errors (warnings are messages after
+    // which a pass went on); a keep-going one holds the errors of every failing line.
+    std::vector<Diagnostic> Diagnostics;
+
+    // A failed or abandoned assembly: the (first) failing line (the line and its CR; the start
+    // may lie at the very end of the text) and its number (701 for a line past the limit).
     std::optional<LineSelection> FailingSelection;
     int FailingLine = 0;
-    std::string FirstMessage;
-    std::string FailureMessage;
 
     bool Assembled() const { return Status == AssemblyStatus::Assembled; }
 };

@@ -113,7 +113,7 @@ Assembler::NumberKind Assembler::ConvertDigits(std::string_view digits, int base
             return NumberKind::NotANumber;
         value = value * base + digit;
         if (value > kLargestConvertible)
-            Abandon("number too large for 32 bits :" + std::string(shownText));
+            Abandon("number too large for 32 bits :" + std::string(shownText), shownText);
     }
     OperandValue = static_cast<std::int32_t>(value);
     return value <= kLargestNumber ? NumberKind::Valid : NumberKind::TooLarge;
@@ -152,19 +152,19 @@ bool Assembler::ParseRegister(std::string_view text, char prefix, bool showRange
     if (!AllDecimalDigits(digits))
         return false;
     if (digits.empty())
-        Abandon("register number missing :" + std::string(text));
+        Abandon("register number missing :" + std::string(text), text);
     std::int64_t value = 0;
     for (char c : digits) {
         value = value * 10 + (c - '0');
         if (value > kLargestConvertible)
-            Abandon("number too large for 32 bits :" + std::string(text));
+            Abandon("number too large for 32 bits :" + std::string(text), text);
     }
     if (value < kRegisterCount) {
         OperandValue = static_cast<std::int32_t>(value);
         return true;
     }
     if (showRange)
-        ShowMessage("value is out of range :" + std::string(text));
+        Report("value is out of range :" + std::string(text), text);
     return false;
 }
 
@@ -181,13 +181,13 @@ bool Assembler::ParsePin(std::string_view text) {
         return false;
     const std::string_view rest = text.substr(3);
     if (rest.empty())
-        Abandon("pin number missing :" + std::string(text));
+        Abandon("pin number missing :" + std::string(text), text);
     const NumberKind kind = ClassifyNumber(rest, text);
     if (kind == NumberKind::NotANumber)
         return false;
     if (kind == NumberKind::Valid && OperandValue < kRegisterCount)
         return true;
-    ShowMessage("value is out of range :" + std::string(text));
+    Report("value is out of range :" + std::string(text), text);
     return false;
 }
 
@@ -217,7 +217,7 @@ bool Assembler::PinOperand(std::string_view text) {
         return false;
     if (kind == NumberKind::Valid && OperandValue < kRegisterCount)
         return true;
-    ShowMessage("Value is out of range :" + std::string(text));
+    Report("Value is out of range :" + std::string(text), text);
     return false;
 }
 
@@ -230,7 +230,7 @@ bool Assembler::ConstantOperand(std::string_view text) {
     if (kind == NumberKind::Valid)
         return true;
     if (kind == NumberKind::TooLarge)
-        ShowMessage("Value is out of range :" + std::string(text));
+        Report("Value is out of range :" + std::string(text), text);
     return false;
 }
 

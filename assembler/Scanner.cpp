@@ -63,10 +63,12 @@ std::string_view Assembler::ScanLine(std::string_view text) {
             SourcePos = length + 1;
         }
     }
+    rawLine_ = line;
+    currentLine_ = TrimSpaces(line);
     // Past the end of the text there is no line, only the end that the pass reports.
     if (LineNo > kMaxLines && start <= length) {
-        Abandon("too many lines: line " + std::to_string(LineNo) + " is past the limit of " +
-                std::to_string(kMaxLines) + " lines");
+        AbandonAssembly("too many lines: line " + std::to_string(LineNo) +
+                        " is past the limit of " + std::to_string(kMaxLines) + " lines");
     }
     return TrimSpaces(line);
 }

@@ -18,7 +18,7 @@ class AssemblerProbe {
           LocationCounter(assembler.LocationCounter), OperandValue(assembler.OperandValue),
           MnemonicIndex(assembler.MnemonicIndex), LineCount(assembler.LineCount),
           FailingSelection(assembler.FailingSelection), TraceSink(assembler.TraceSink),
-          assembler_(assembler) {}
+          Diagnostics(assembler.diagnostics_), assembler_(assembler) {}
 
     // The tables and the state.
     decltype(Assembler::CodeImage)& CodeImage;
@@ -41,6 +41,16 @@ class AssemblerProbe {
     std::int16_t& LineCount;
     std::optional<LineSelection>& FailingSelection;
     std::function<void(const std::string&)>& TraceSink;
+    // The diagnostics of the passes run so far (Assemble hands them to its result).
+    std::vector<Diagnostic>& Diagnostics;
+
+    // The texts of those diagnostics, in order.
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const Diagnostic& diagnostic : Diagnostics)
+            texts.push_back(diagnostic.Text);
+        return texts;
+    }
 
     // The whole assembly, and the passes one by one.
     std::shared_ptr<const AssemblyResult> Assemble(std::string text) {
