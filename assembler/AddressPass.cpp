@@ -168,6 +168,7 @@ bool Assembler::AddLabel(std::string_view name) {
     Labels[slot] = {std::string(name), static_cast<std::int16_t>(LocationCounter)};
     if (inPass_) {
         labelIndex_.Add(Labels[slot].name, slot);
+        DefinedAt(NameKind::Label, slot, LocationCounter, name);
         while (firstFreeLabel_ < kUsedSymbolSlots && !Labels[firstFreeLabel_].name.empty())
             ++firstFreeLabel_;
     }

@@ -179,6 +179,8 @@ class Assembler {
     // empty one included, stands for the whole line). In a pass it becomes a diagnostic of
     // the line, a warning until the line fails; outside one it goes to the dialogs.
     void Report(std::string text, std::string_view about = {});
+    // Where the text `about` lies in the line being read (the whole line for any other view).
+    SourceSpan SpanOf(std::string_view about) const;
     // Reports the message, and the line fails: returns false.
     bool Fail(std::string message, std::string_view about = {});
     // Reports the message and abandons the line (ThrowsWholeAssembly: the whole assembly).
@@ -229,6 +231,29 @@ class Assembler {
     bool lineFailedInPass_ = false;
     std::array<bool, kMaxLines + 2> failedLines_{};
     std::array<std::int32_t, kMaxLines + 2> addressAfterLine_{};
+
+    // --- Names with their places (NamePlaces.cpp) ---------------------------------------
+    // The entry of names_ for each table slot, -1 for none; uses are recorded while the code
+    // pass reads an instruction's operands.
+    using RegisterEntries = std::array<int, kRegisterSlots>;
+    using SymbolEntries = std::array<int, kSymbolSlots>;
+    void ClearNamePlaces();
+    void DefinedAt(NameKind kind, int slot, int number, std::string_view name);
+    void UsedAt(NameKind kind, int slot, std::string_view text);
+    int& EntryOf(NameKind kind, int slot);
+    std::vector<NamePlaces> TakeNamePlaces();
+    struct RecordedUse {
+        int entry;
+        SourceSpan span;
+    };
+    std::vector<NamePlaces> names_;
+    std::vector<RecordedUse> uses_;
+    RegisterEntries byteNameEntries_{};
+    RegisterEntries wordNameEntries_{};
+    RegisterEntries pinNameEntries_{};
+    SymbolEntries constantEntries_{};
+    SymbolEntries labelEntries_{};
+    bool recordingUses_ = false;
 
     // Marks the time a pass runs, so that an abandonment knows there is a line to select.
     class PassScope {

@@ -26,6 +26,8 @@ void Assembler::InitAssemblerTables() {
     failingLine_ = 0;
     lineAbandoned_ = false;
     failedLines_.fill(false);
+    recordingUses_ = false;
+    ClearNamePlaces();
     LoadInstructionTable();
 }
 

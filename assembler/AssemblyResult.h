@@ -24,6 +24,27 @@ struct LineCode {
     std::int32_t count = 0;   // bytes the line emitted
 };
 
+// A stretch of one source line: Column up to, not including, EndColumn, counted as a
+// Diagnostic counts them.
+struct SourceSpan {
+    int Line = 0;
+    int Column = 1;
+    int EndColumn = 1;
+    friend bool operator==(const SourceSpan&, const SourceSpan&) = default;
+};
+
+enum class NameKind { ByteRegister, WordRegister, Pin, Constant, Label };
+
+// A name the program defines, where it is defined (the name in its DEFINE line or label) and
+// every operand of an instruction or directive that names it, in the order of the text.
+struct NamePlaces {
+    NameKind Kind = NameKind::Label;
+    std::string Name; // Windows-1252, exactly as written
+    int Number = 0;   // the register or pin number, the constant's value, the label's address
+    SourceSpan Definition;
+    std::vector<SourceSpan> Uses;
+};
+
 // How an assembly ended.
 enum class AssemblyStatus {
     Assembled,
@@ -64,6 +85,10 @@ struct AssemblyResult {
     std::array<std::string, kRegisterSlots> PinNames;
     std::array<SymbolEntry, kSymbolSlots> Constants;
     std::array<SymbolEntry, kSymbolSlots> Labels;
+
+    // Every name the passes defined, in the order of their definitions, with its uses as the
+    // code pass read them (a failed assembly: as far as it got).
+    std::vector<NamePlaces> Names;
 
     // Every message of the assembly, in the order made. A default assembly stops at its
     // first failing line, so only that line's messages are errors (warnings are messages after

@@ -59,6 +59,7 @@ Assembler::LineOutcome Assembler::CodeLine(std::string_view line) {
                 Fail("Unknown command -> " + UpperCase(field), field);
                 return LineOutcome::Failed;
             }
+            const PassScope operands(recordingUses_); // the names they give are uses
             return EncodeLine(line) ? LineOutcome::Done : LineOutcome::Failed;
         }
         const std::string_view label = field.substr(0, field.size() - 1);

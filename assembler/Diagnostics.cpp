@@ -21,12 +21,6 @@ bool Inside(std::string_view line, std::string_view view) {
 
 } // namespace
 
-std::string_view Assembler::ReadLine(const std::string& text) {
-    lineDiagnostics_ = diagnostics_.size();
-    currentLine_ = CommentStripped(ScanLine(text));
-    return currentLine_;
-}
-
 void Assembler::Report(std::string text, std::string_view about) {
     if (!inPass_) {
         // Messages repeat source text, which is Windows-1252; the boxes take UTF-8.
@@ -34,16 +28,21 @@ void Assembler::Report(std::string text, std::string_view about) {
             dialogs_->ShowMessage(Windows1252ToUtf8(text));
         return;
     }
-    Diagnostic diagnostic;
-    diagnostic.Severity = DiagnosticSeverity::Warning; // until the line fails
-    diagnostic.Text = std::move(text);
-    diagnostic.Line = LineNo;
+    const SourceSpan span = SpanOf(about);
+    // A warning until the line fails.
+    diagnostics_.push_back(
+        {DiagnosticSeverity::Warning, std::move(text), span.Line, span.Column, span.EndColumn});
+}
+
+SourceSpan Assembler::SpanOf(std::string_view about) const {
+    SourceSpan place;
+    place.Line = LineNo;
     const std::string_view span = Inside(rawLine_, about) ? about : currentLine_;
     if (Inside(rawLine_, span)) {
-        diagnostic.Column = static_cast<int>(span.data() - rawLine_.data()) + 1;
-        diagnostic.EndColumn = diagnostic.Column + static_cast<int>(span.size());
+        place.Column = static_cast<int>(span.data() - rawLine_.data()) + 1;
+        place.EndColumn = place.Column + static_cast<int>(span.size());
     }
-    diagnostics_.push_back(std::move(diagnostic));
+    return place;
 }
 
 bool Assembler::Fail(std::string message, std::string_view about) {

@@ -24,6 +24,7 @@ std::shared_ptr<const AssemblyResult> Assembler::Assemble(std::string sourceText
     }
     auto result = Snapshot(status);
     result->Diagnostics = std::move(diagnostics_);
+    result->Names = TakeNamePlaces();
     // The passes found them pass by pass; the reader goes through the text line by line.
     if (keepGoing_) {
         std::stable_sort(result->Diagnostics.begin(), result->Diagnostics.end(),

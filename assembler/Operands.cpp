@@ -193,6 +193,7 @@ bool Assembler::ParsePin(std::string_view text) {
 
 bool Assembler::ByteOperand(std::string_view text) {
     if (const int slot = NameSlot(ByteSymbols, byteSymbolIndex_, text); slot >= 0) {
+        UsedAt(NameKind::ByteRegister, slot, text);
         OperandValue = slot;
         return true;
     }
@@ -201,6 +202,7 @@ bool Assembler::ByteOperand(std::string_view text) {
 
 bool Assembler::WordOperand(std::string_view text) {
     if (const int slot = NameSlot(WordSymbols, wordSymbolIndex_, text); slot >= 0) {
+        UsedAt(NameKind::WordRegister, slot, text);
         OperandValue = slot;
         return true;
     }
@@ -209,6 +211,7 @@ bool Assembler::WordOperand(std::string_view text) {
 
 bool Assembler::PinOperand(std::string_view text) {
     if (const int slot = NameSlot(PinNames, pinNameIndex_, text); slot >= 0) {
+        UsedAt(NameKind::Pin, slot, text);
         OperandValue = slot;
         return true;
     }
@@ -223,6 +226,7 @@ bool Assembler::PinOperand(std::string_view text) {
 
 bool Assembler::ConstantOperand(std::string_view text) {
     if (const int slot = SymbolSlot(Constants, constantIndex_, text); slot >= 0) {
+        UsedAt(NameKind::Constant, slot, text);
         OperandValue = Constants[slot].value;
         return true;
     }
@@ -236,6 +240,7 @@ bool Assembler::ConstantOperand(std::string_view text) {
 
 bool Assembler::FindLabel(std::string_view text) {
     if (const int slot = SymbolSlot(Labels, labelIndex_, text); slot >= 0) {
+        UsedAt(NameKind::Label, slot, text);
         OperandValue = Labels[slot].value;
         return true;
     }

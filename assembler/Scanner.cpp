@@ -64,13 +64,20 @@ std::string_view Assembler::ScanLine(std::string_view text) {
         }
     }
     rawLine_ = line;
-    currentLine_ = TrimSpaces(line);
     // Past the end of the text there is no line, only the end that the pass reports.
     if (LineNo > kMaxLines && start <= length) {
+        currentLine_ = TrimSpaces(line); // what the message is about
         AbandonAssembly("too many lines: line " + std::to_string(LineNo) +
                         " is past the limit of " + std::to_string(kMaxLines) + " lines");
     }
     return TrimSpaces(line);
+}
+
+// Beside the scanner, so that the passes' line step stays one call.
+std::string_view Assembler::ReadLine(const std::string& text) {
+    lineDiagnostics_ = diagnostics_.size();
+    currentLine_ = CommentStripped(ScanLine(text));
+    return currentLine_;
 }
 
 std::string_view Assembler::CommentStripped(std::string_view line) {

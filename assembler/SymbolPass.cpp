@@ -62,16 +62,19 @@ bool Assembler::DefineName(std::string_view name, std::string_view value) {
             return Fail(Joined("multiple definition of ", value), value);
         PinNames[OperandValue] = name;
         pinNameIndex_.Add(PinNames[OperandValue], OperandValue);
+        DefinedAt(NameKind::Pin, OperandValue, OperandValue, name);
     } else if (ParseByteRegister(value)) {
         if (!ByteSymbols[OperandValue].empty())
             return Fail(Joined("multiple definition of ", value), value);
         ByteSymbols[OperandValue] = name;
         byteSymbolIndex_.Add(ByteSymbols[OperandValue], OperandValue);
+        DefinedAt(NameKind::ByteRegister, OperandValue, OperandValue, name);
     } else if (ParseWordRegister(value)) {
         if (!WordSymbols[OperandValue].empty())
             return Fail(Joined("multiple definition of ", value), value);
         WordSymbols[OperandValue] = name;
         wordSymbolIndex_.Add(WordSymbols[OperandValue], OperandValue);
+        DefinedAt(NameKind::WordRegister, OperandValue, OperandValue, name);
     } else if (!ParseNumber(value)) {
         return Fail(Joined("Value not allowed :", value), value);
     } else {
@@ -120,6 +123,7 @@ bool Assembler::AddConstant(std::string_view name, std::int16_t value) {
     const int slot = firstFreeConstant_;
     Constants[slot] = {std::string(name), value};
     constantIndex_.Add(Constants[slot].name, slot);
+    DefinedAt(NameKind::Constant, slot, value, name);
     while (firstFreeConstant_ < kUsedSymbolSlots && !Constants[firstFreeConstant_].name.empty())
         ++firstFreeConstant_;
     return true;
