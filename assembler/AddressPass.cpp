@@ -64,22 +64,9 @@ bool Assembler::prep_pc() {
 }
 
 Assembler::LineOutcome Assembler::AddressLine(std::string_view line) {
-    for (;;) {
-        const std::string_view field = ScanField(line);
-        if (IsKeyword(field, "END"))
-            return LineOutcome::EndReached;
-        if (IsKeyword(field, "DEFINE") || field.empty())
-            return LineOutcome::Done;
-        if (field.back() != ':') {
-            if (!FindMnemonic(MnemonicText(field).Text())) {
-                Fail("Unknown command -> " + UpperCase(field), field);
-                return LineOutcome::Failed;
-            }
-            return CountInstruction(line) ? LineOutcome::Done : LineOutcome::Failed;
-        }
-        if (!AddLabel(field.substr(0, field.size() - 1)))
-            return LineOutcome::Failed;
-    }
+    return InstructionLine(
+        line, [&](std::string_view label) { return AddLabel(label); },
+        [&] { return CountInstruction(line); });
 }
 
 // Advances LocationCounter by the size of the instruction of MnemonicIndex.

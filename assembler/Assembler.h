@@ -125,21 +125,10 @@ class Assembler {
 
     // --- Instruction set (AssemblerState.cpp) -------------------------------------------
     bool FindMnemonic(std::string_view upperText);
-    std::string OpcodeText(std::int32_t value) const;
-
-    // --- Scanner (Scanner.cpp) ----------------------------------------------------------
-    std::string NextLine(const std::string& text);
-    std::string StripComment(const std::string& line) const;
-    std::string NextField(const std::string& line);
-    std::string NextOperand(const std::string& line);
-    std::string QuotedText(const std::string& line) const;
 
     // --- Numbers and operands (Operands.cpp) --------------------------------------------
     // Each returns true and leaves the value in OperandValue. Digits beyond 32 bits and a
     // register or pin prefix without digits throw AssemblyAbandoned after a message.
-    bool ParseDecimal(std::string_view text);
-    bool ParseHex(std::string_view text);
-    bool ParseBinary(std::string_view text);
     bool ParseByteRegister(std::string_view text);
     bool ParseWordRegister(std::string_view text);
     bool ParsePin(std::string_view text);
@@ -191,6 +180,9 @@ class Assembler {
     void LineFailed();
     // One line of a pass, by `step`; what a keep-going assembly skips or goes on after.
     template <typename Step> LineOutcome RunLine(Step step);
+    template <typename OnLabel, typename OnInstruction>
+    LineOutcome InstructionLine(std::string_view line, OnLabel onLabel,
+                                OnInstruction onInstruction);
     // The next line of the text without its comment, remembered for the diagnostics.
     std::string_view ReadLine(const std::string& text);
     NumberKind ClassifyNumber(std::string_view text, std::string_view shownText);
@@ -268,7 +260,7 @@ class Assembler {
         bool before_;
     };
 
-    // The scanner's work on views, for the passes (Scanner.cpp); the public calls copy.
+    // --- Scanner (Scanner.cpp): lines, fields and operands as views into the text ------
     std::string_view ScanLine(std::string_view text);
     static std::string_view CommentStripped(std::string_view line);
     std::string_view ScanField(std::string_view line);
@@ -281,6 +273,8 @@ class Assembler {
     using RegisterNameIndex = NameIndex<64>;
     using SymbolNameIndex = NameIndex<256>;
     void IndexNames();
+    bool NameNumber(std::array<std::string, kRegisterSlots>& names, RegisterNameIndex& index,
+                    NameKind kind, std::string_view name, std::string_view value);
     int NameSlot(const std::array<std::string, kRegisterSlots>& names,
                  const RegisterNameIndex& index, std::string_view text) const;
     int SymbolSlot(const std::array<SymbolEntry, kSymbolSlots>& table, const SymbolNameIndex& index,

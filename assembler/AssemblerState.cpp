@@ -80,10 +80,6 @@ bool Assembler::FindMnemonic(std::string_view upperText) {
     return true;
 }
 
-std::string Assembler::OpcodeText(std::int32_t value) const {
-    return OpcodeKey(value);
-}
-
 std::string Assembler::MnemonicForOpcode(std::int32_t value) {
     const int slot = SlotForOpcode(value);
     // The trace names every slot the search passes, up to the one found.

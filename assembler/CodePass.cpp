@@ -48,26 +48,15 @@ bool Assembler::prep_code() {
 }
 
 Assembler::LineOutcome Assembler::CodeLine(std::string_view line) {
-    for (;;) {
-        const std::string_view field = ScanField(line);
-        if (IsKeyword(field, "END"))
-            return LineOutcome::EndReached;
-        if (IsKeyword(field, "DEFINE") || field.empty())
-            return LineOutcome::Done;
-        if (field.back() != ':') {
-            if (!FindMnemonic(MnemonicText(field).Text())) {
-                Fail("Unknown command -> " + UpperCase(field), field);
-                return LineOutcome::Failed;
-            }
-            const PassScope operands(recordingUses_); // the names they give are uses
-            return EncodeLine(line) ? LineOutcome::Done : LineOutcome::Failed;
-        }
-        const std::string_view label = field.substr(0, field.size() - 1);
-        if (!FindLabel(label) || OperandValue != LocationCounter) {
-            Fail(Joined("prep_code :label offset error :", label), label);
-            return LineOutcome::Failed;
-        }
-    }
+    const auto labelInPlace = [&](std::string_view label) {
+        if (!FindLabel(label) || OperandValue != LocationCounter)
+            return Fail(Joined("prep_code :label offset error :", label), label);
+        return true;
+    };
+    return InstructionLine(line, labelInPlace, [&] {
+        const PassScope operands(recordingUses_); // the names they give are uses
+        return EncodeLine(line);
+    });
 }
 
 bool Assembler::EncodeLine(std::string_view line) {

@@ -133,18 +133,6 @@ bool Assembler::ParseNumber(std::string_view text) {
     return ClassifyNumber(text, text) == NumberKind::Valid;
 }
 
-bool Assembler::ParseDecimal(std::string_view text) {
-    return ConvertDigits(text, 10, text) == NumberKind::Valid;
-}
-
-bool Assembler::ParseHex(std::string_view text) {
-    return ConvertDigits(text, 16, text) == NumberKind::Valid;
-}
-
-bool Assembler::ParseBinary(std::string_view text) {
-    return ConvertDigits(text, 2, text) == NumberKind::Valid;
-}
-
 bool Assembler::ParseRegister(std::string_view text, char prefix, bool showRange) {
     if (text.empty() || Upper(text[0]) != prefix)
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "assembler/Assembler.h"
+#include "assembler/PassText.h"
 
 namespace voklink {
 
@@ -28,6 +29,30 @@ template <typename Step> Assembler::LineOutcome Assembler::RunLine(Step step) {
         lineAbandoned_ = true; // the line has failed with its message
     }
     return LineOutcome::Done;
+}
+
+// The fields of a line up to its mnemonic: END ends the pass, DEFINE and an empty line are
+// done, each label (without its colon) goes to onLabel, and the mnemonic, once found in the
+// table (MnemonicIndex), to onInstruction. Either fails the line by returning false.
+template <typename OnLabel, typename OnInstruction>
+Assembler::LineOutcome Assembler::InstructionLine(std::string_view line, OnLabel onLabel,
+                                                  OnInstruction onInstruction) {
+    for (;;) {
+        const std::string_view field = ScanField(line);
+        if (IsKeyword(field, "END"))
+            return LineOutcome::EndReached;
+        if (IsKeyword(field, "DEFINE") || field.empty())
+            return LineOutcome::Done;
+        if (field.back() != ':') {
+            if (!FindMnemonic(MnemonicText(field).Text())) {
+                Fail("Unknown command -> " + UpperCase(field), field);
+                return LineOutcome::Failed;
+            }
+            return onInstruction() ? LineOutcome::Done : LineOutcome::Failed;
+        }
+        if (!onLabel(field.substr(0, field.size() - 1)))
+            return LineOutcome::Failed;
+    }
 }
 
 } // namespace voklink

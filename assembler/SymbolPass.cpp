@@ -57,32 +57,29 @@ Assembler::LineOutcome Assembler::SymbolLine(std::string_view line) {
 }
 
 bool Assembler::DefineName(std::string_view name, std::string_view value) {
-    if (ParsePin(value)) {
-        if (!PinNames[OperandValue].empty())
-            return Fail(Joined("multiple definition of ", value), value);
-        PinNames[OperandValue] = name;
-        pinNameIndex_.Add(PinNames[OperandValue], OperandValue);
-        DefinedAt(NameKind::Pin, OperandValue, OperandValue, name);
-    } else if (ParseByteRegister(value)) {
-        if (!ByteSymbols[OperandValue].empty())
-            return Fail(Joined("multiple definition of ", value), value);
-        ByteSymbols[OperandValue] = name;
-        byteSymbolIndex_.Add(ByteSymbols[OperandValue], OperandValue);
-        DefinedAt(NameKind::ByteRegister, OperandValue, OperandValue, name);
-    } else if (ParseWordRegister(value)) {
-        if (!WordSymbols[OperandValue].empty())
-            return Fail(Joined("multiple definition of ", value), value);
-        WordSymbols[OperandValue] = name;
-        wordSymbolIndex_.Add(WordSymbols[OperandValue], OperandValue);
-        DefinedAt(NameKind::WordRegister, OperandValue, OperandValue, name);
-    } else if (!ParseNumber(value)) {
+    if (ParsePin(value))
+        return NameNumber(PinNames, pinNameIndex_, NameKind::Pin, name, value);
+    if (ParseByteRegister(value))
+        return NameNumber(ByteSymbols, byteSymbolIndex_, NameKind::ByteRegister, name, value);
+    if (ParseWordRegister(value))
+        return NameNumber(WordSymbols, wordSymbolIndex_, NameKind::WordRegister, name, value);
+    if (!ParseNumber(value))
         return Fail(Joined("Value not allowed :", value), value);
-    } else {
-        if (OperandValue > kLargestConstant)
-            Abandon(Joined("constant above 32767 not allowed :", value), value);
-        if (!AddConstant(name, static_cast<std::int16_t>(OperandValue)))
-            return Fail(Joined("not allowed :", value), value);
-    }
+    if (OperandValue > kLargestConstant)
+        Abandon(Joined("constant above 32767 not allowed :", value), value);
+    if (!AddConstant(name, static_cast<std::int16_t>(OperandValue)))
+        return Fail(Joined("not allowed :", value), value);
+    return true;
+}
+
+// Register or pin number OperandValue of one table gets the name, unless it has one already.
+bool Assembler::NameNumber(std::array<std::string, kRegisterSlots>& names, RegisterNameIndex& index,
+                           NameKind kind, std::string_view name, std::string_view value) {
+    if (!names[OperandValue].empty())
+        return Fail(Joined("multiple definition of ", value), value);
+    names[OperandValue] = name;
+    index.Add(names[OperandValue], OperandValue);
+    DefinedAt(kind, OperandValue, OperandValue, name);
     return true;
 }
 
