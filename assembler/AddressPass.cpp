@@ -2,11 +2,37 @@
 // carries out ORG, so that the code pass can place jumps to labels further down.
 #include "assembler/Assembler.h"
 #include "assembler/PassText.h"
+#include "assembler/RunLine.h"
 
 namespace voklink {
 namespace {
 
 constexpr std::int32_t kLargestLabelAddress = 32767; // a label is a signed 16-bit value
+
+// The size of the instructions whose size the operand type alone decides.
+std::int32_t FixedSize(std::int16_t type) {
+    switch (type) {
+    case OperandType::Value8:
+    case OperandType::BytePair:
+    case OperandType::WordPair:
+    case OperandType::PinWord:
+        return 3;
+    case OperandType::Value16:
+    case OperandType::WordValue:
+        return 4;
+    case OperandType::ByteOrWord:
+    case OperandType::OneByteRegister:
+    case OperandType::OneWordRegister:
+    case OperandType::ShortWord:
+    case OperandType::ShortPin:
+    case OperandType::Jump:
+        return 2;
+    case OperandType::NoOperand:
+        return 1;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -16,140 +42,120 @@ bool Assembler::prep_pc() {
     SourcePos = 0;
     LineNo = 0;
     LocationCounter = 0;
-    const std::string text = SourceText;
+    const std::string& text = SourceText; // nothing changes it while the passes run
     const auto length = static_cast<std::int32_t>(text.size());
     for (;;) {
-        const std::string_view line = CommentStripped(ScanLine(text));
+        const std::string_view line = ReadLine(text);
         if (TraceSink)
             TraceLine(Joined("prep_pc: ", line));
         FieldPos = 0;
-
-        std::string_view field;
-        bool takesRoom = true;
-        for (;;) {
-            field = ScanField(line);
-            if (IsKeyword(field, "END"))
-                return true;
-            if (IsKeyword(field, "DEFINE") || field.empty()) {
-                takesRoom = false;
-                break;
-            }
-            if (field.back() != ':')
-                break;
-            if (!AddLabel(std::string(field.substr(0, field.size() - 1))))
-                return false;
-        }
-
-        if (takesRoom) {
-            if (!FindMnemonic(MnemonicText(field).Text()))
-                return Fail("Unknown command -> " + UpperCase(field));
-            switch (static_cast<OperandType::Kind>(InstructionTable[MnemonicIndex].type)) {
-            case OperandType::RegisterOrValue: {
-                const std::string_view first = ScanOperand(line);
-                const std::string_view second = ScanOperand(line);
-                if (first.empty() || second.empty())
-                    return Fail("parameter missing");
-                LocationCounter += (WordOperand(first) && ConstantOperand(second)) ? 4 : 3;
-                break;
-            }
-            case OperandType::WordPairOrValue: {
-                const std::string_view first = ScanOperand(line);
-                const std::string_view second = ScanOperand(line);
-                if (first.empty() || second.empty())
-                    return Fail("parameter missing");
-                if (!WordOperand(first))
-                    return Fail(Joined("Syntax error, first parameter :", first));
-                const bool constant = ConstantOperand(second);
-                LocationCounter += (constant || MnemonicIndex == kLaSlot) ? 4 : 3;
-                break;
-            }
-            case OperandType::Value8:
-            case OperandType::BytePair:
-            case OperandType::WordPair:
-            case OperandType::PinWord:
-                LocationCounter += 3;
-                break;
-            case OperandType::Value16:
-            case OperandType::WordValue:
-                LocationCounter += 4;
-                break;
-            case OperandType::ByteOrWord:
-            case OperandType::OneByteRegister:
-            case OperandType::OneWordRegister:
-            case OperandType::ShortWord:
-            case OperandType::ShortPin:
-            case OperandType::Jump:
-                LocationCounter += 2;
-                break;
-            case OperandType::NoOperand:
-                LocationCounter += 1;
-                break;
-            case OperandType::Org: {
-                // An empty operand is looked up as the empty name, the first free constant
-                // slot, and counts as ORG 0 here.
-                const std::string_view operand = ScanOperand(line);
-                if (ConstantOperand(operand)) {
-                    if (OperandValue < LocationCounter) {
-                        return Fail("ORG setting not allowed. Current PC= " +
-                                    std::to_string(LocationCounter));
-                    }
-                    LocationCounter = OperandValue;
-                } else {
-                    ShowMessage("Programm abort: type not exists ->" +
-                                std::to_string(OperandType::Org));
-                }
-                break;
-            }
-            case OperandType::String: {
-                const std::string_view quoted = ScanQuoted(line);
-                if (quoted.empty())
-                    return Fail("parameter missing");
-                LocationCounter += static_cast<std::int32_t>(quoted.size()) + 1;
-                break;
-            }
-            case OperandType::DataBytes:
-            case OperandType::DataAddresses:
-            case OperandType::DataWords: {
-                const int size =
-                    InstructionTable[MnemonicIndex].type == OperandType::DataBytes ? 1 : 2;
-                while (!ScanOperand(line).empty())
-                    LocationCounter += size;
-                break;
-            }
-            default:
-                break;
-            }
-        }
-        if (SourcePos > length)
+        const LineOutcome outcome = RunLine([&] { return AddressLine(line); });
+        if (outcome == LineOutcome::EndReached)
+            return true;
+        if (outcome == LineOutcome::Failed)
             return false;
+        if (LineNo >= 0 && LineNo < static_cast<int>(addressAfterLine_.size()))
+            addressAfterLine_[LineNo] = LocationCounter;
+        if (SourcePos > length) {
+            LineFailed(); // no message: the symbol pass has told of the missing END
+            return false;
+        }
     }
 }
 
+Assembler::LineOutcome Assembler::AddressLine(std::string_view line) {
+    return InstructionLine(
+        line, [&](std::string_view label) { return AddLabel(label); },
+        [&] { return CountInstruction(line); });
+}
+
+// Advances LocationCounter by the size of the instruction of MnemonicIndex.
+bool Assembler::CountInstruction(std::string_view line) {
+    switch (static_cast<OperandType::Kind>(InstructionTable[MnemonicIndex].type)) {
+    case OperandType::RegisterOrValue: {
+        const std::string_view first = ScanOperand(line);
+        const std::string_view second = ScanOperand(line);
+        if (first.empty() || second.empty())
+            return Fail("parameter missing", line);
+        LocationCounter += (WordOperand(first) && ConstantOperand(second)) ? 4 : 3;
+        return true;
+    }
+    case OperandType::WordPairOrValue: {
+        const std::string_view first = ScanOperand(line);
+        const std::string_view second = ScanOperand(line);
+        if (first.empty() || second.empty())
+            return Fail("parameter missing", line);
+        if (!WordOperand(first))
+            return Fail(Joined("Syntax error, first parameter :", first), first);
+        const bool constant = ConstantOperand(second);
+        LocationCounter += (constant || MnemonicIndex == kLaSlot) ? 4 : 3;
+        return true;
+    }
+    case OperandType::Org:
+        return CountOrg(line);
+    case OperandType::String: {
+        const std::string_view quoted = ScanQuoted(line);
+        if (quoted.empty())
+            return Fail("parameter missing", line);
+        LocationCounter += static_cast<std::int32_t>(quoted.size()) + 1;
+        return true;
+    }
+    case OperandType::DataBytes:
+    case OperandType::DataAddresses:
+    case OperandType::DataWords: {
+        const int size = InstructionTable[MnemonicIndex].type == OperandType::DataBytes ? 1 : 2;
+        while (!ScanOperand(line).empty())
+            LocationCounter += size;
+        return true;
+    }
+    default:
+        LocationCounter += FixedSize(InstructionTable[MnemonicIndex].type);
+        return true;
+    }
+}
+
+bool Assembler::CountOrg(std::string_view line) {
+    // An empty operand is looked up as the empty name, the first free constant slot, and
+    // counts as ORG 0 here.
+    const std::string_view operand = ScanOperand(line);
+    if (!ConstantOperand(operand)) {
+        Report("Programm abort: type not exists ->" + std::to_string(OperandType::Org), operand);
+        return true; // the pass goes on
+    }
+    if (OperandValue < LocationCounter)
+        return Fail("ORG setting not allowed. Current PC= " + std::to_string(LocationCounter),
+                    operand);
+    LocationCounter = OperandValue;
+    return true;
+}
+
 // The name is refused when a slot before the first free one holds it already.
-bool Assembler::AddLabel(const std::string& name) {
+bool Assembler::AddLabel(std::string_view name) {
     int slot = 0;
     if (!inPass_ || name.empty()) {
         for (; slot < kUsedSymbolSlots; ++slot) {
             if (Labels[slot].name == name)
-                return Fail("multiple definition of label " + name);
+                return Fail(Joined("multiple definition of label ", name), name);
             if (Labels[slot].name.empty())
                 break;
         }
     } else {
         const int match = labelIndex_.Find(name);
         if (match >= 0 && match < firstFreeLabel_)
-            return Fail("multiple definition of label " + name);
+            return Fail(Joined("multiple definition of label ", name), name);
         slot = firstFreeLabel_;
     }
     if (slot >= kUsedSymbolSlots)
-        return Fail("out of labelsbuffer");
+        return Fail("out of labelsbuffer", name);
     if (LocationCounter > kLargestLabelAddress) {
-        Abandon("label address above 32767 not allowed :" + name + " at " +
-                std::to_string(LocationCounter));
+        Abandon(Joined("label address above 32767 not allowed :", name) + " at " +
+                    std::to_string(LocationCounter),
+                name);
     }
-    Labels[slot] = {name, static_cast<std::int16_t>(LocationCounter)};
+    Labels[slot] = {std::string(name), static_cast<std::int16_t>(LocationCounter)};
     if (inPass_) {
         labelIndex_.Add(Labels[slot].name, slot);
+        DefinedAt(NameKind::Label, slot, LocationCounter, name);
         while (firstFreeLabel_ < kUsedSymbolSlots && !Labels[firstFreeLabel_].name.empty())
             ++firstFreeLabel_;
     }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace voklink {
 
@@ -21,20 +22,31 @@ class Dialogs;
 
 // How to call it (the editor's Run command and its side assembly, voklink-asm, voklink-sim):
 //
-//     Assembler assembler(dialogs);
+//     Assembler assembler;
 //     std::shared_ptr<const AssemblyResult> result = assembler.Assemble(text);
-//     if (!result->Assembled() && result->FailingSelection) select it in the editor
+//     show result->Diagnostics in order, then, if (!result->Assembled() &&
+//     result->FailingSelection), select it in the editor
 //
-// text is Windows-1252 with CR LF line breaks. Every failure has shown its message through
-// Dialogs before Assemble returns; an input beyond the assembler's limits (a 701st line,
-// code past the image, a number beyond 32 bits, ...) ends the assembly as Abandoned. The
-// result is a value: the next assembly, or Analyse loading the instruction table, leaves it
-// as it is. The passes' working tables are the assembler's own.
+// text is Windows-1252 with CR LF line breaks. The assembly shows nothing itself: every
+// message it makes is a Diagnostic in the result, with its line and columns, and the caller
+// shows them. By default the first failing line ends the assembly; AssemblyMode::KeepGoing
+// skips a failing line and goes on, so that the result holds every error of the text. An
+// input beyond the assembler's limits (a 701st line, code past the image, a number beyond 32
+// bits, ...) ends the assembly as Abandoned (a keep-going assembly skips the line, unless the
+// limit is the whole text's: too many lines, code past the image). The result is a value: the
+// next assembly, or Analyse loading the instruction table, leaves it as it is. The passes'
+// working tables are the assembler's own.
 //
 // The debugger's register change uses ByteOperand, WordOperand and ParseNumber over the names
-// of the program on the board (LoadSymbols): they throw AssemblyAbandoned (after their
-// message) for "B" or "W" without digits and for digits beyond 32 bits; catch it and send
-// nothing. Outside a pass no table is touched.
+// of the program on the board (LoadSymbols): they show their range messages through the
+// Dialogs given to the constructor, and throw AssemblyAbandoned (after their message) for "B"
+// or "W" without digits and for digits beyond 32 bits; catch it and send nothing. Outside a
+// pass no table is touched.
+
+enum class AssemblyMode {
+    StopAtFirstError, // the first failing line ends the assembly
+    KeepGoing,        // a failing line is skipped and the assembly goes on
+};
 
 class Assembler {
   public:
@@ -44,13 +56,13 @@ class Assembler {
     static constexpr int kSymbolSlots = AssemblyResult::kSymbolSlots;
     static constexpr int kUsedSymbolSlots = 100;
 
+    // Without dialogs the classifiers' messages outside an assembly go nowhere.
+    Assembler();
     explicit Assembler(Dialogs& dialogs);
 
     // --- The one way to assemble (Driver.cpp) ---------------------------------------------
-    std::shared_ptr<const AssemblyResult> Assemble(std::string sourceText);
-
-    // The number of the line the running assembly reads, for whoever shows its messages.
-    std::int16_t CurrentLine() const { return LineNo; }
+    std::shared_ptr<const AssemblyResult>
+    Assemble(std::string sourceText, AssemblyMode mode = AssemblyMode::StopAtFirstError);
 
     // Receives every trace line; empty by default, so the trace shows nothing.
     std::function<void(const std::string&)> TraceSink;
@@ -113,21 +125,10 @@ class Assembler {
 
     // --- Instruction set (AssemblerState.cpp) -------------------------------------------
     bool FindMnemonic(std::string_view upperText);
-    std::string OpcodeText(std::int32_t value) const;
-
-    // --- Scanner (Scanner.cpp) ----------------------------------------------------------
-    std::string NextLine(const std::string& text);
-    std::string StripComment(const std::string& line) const;
-    std::string NextField(const std::string& line);
-    std::string NextOperand(const std::string& line);
-    std::string QuotedText(const std::string& line) const;
 
     // --- Numbers and operands (Operands.cpp) --------------------------------------------
     // Each returns true and leaves the value in OperandValue. Digits beyond 32 bits and a
     // register or pin prefix without digits throw AssemblyAbandoned after a message.
-    bool ParseDecimal(std::string_view text);
-    bool ParseHex(std::string_view text);
-    bool ParseBinary(std::string_view text);
     bool ParseByteRegister(std::string_view text);
     bool ParseWordRegister(std::string_view text);
     bool ParsePin(std::string_view text);
@@ -136,15 +137,25 @@ class Assembler {
     bool FindLabel(std::string_view text);
 
     // --- Passes (SymbolPass.cpp, AddressPass.cpp, CodePass.cpp) -------------------------
+    // How one line of a pass ended.
+    enum class LineOutcome { Done, EndReached, Failed };
+
     bool prep();
-    bool AddConstant(const std::string& name, std::int16_t value);
+    LineOutcome SymbolLine(std::string_view line);
+    bool DefineName(std::string_view name, std::string_view value);
+    bool AddConstant(std::string_view name, std::int16_t value);
     bool prep_pc();
-    bool AddLabel(const std::string& name);
+    LineOutcome AddressLine(std::string_view line);
+    bool CountInstruction(std::string_view line);
+    bool CountOrg(std::string_view line);
+    bool AddLabel(std::string_view name);
     bool prep_code();
+    LineOutcome CodeLine(std::string_view line);
 
     // --- Driver (Driver.cpp) ------------------------------------------------------------
     // The passes over SourceText after InitAssemblerTables; Assemble wraps it.
     bool AssembleSource();
+    bool AssembleEveryLine(); // the passes of a keep-going assembly
     // The failing line as a selection in SourceText: the line and its CR. Valid right after
     // a pass failed (or was abandoned) and may be called more than once.
     LineSelection ReportFailingLine();
@@ -152,8 +163,28 @@ class Assembler {
 
     enum class NumberKind { NotANumber, Valid, TooLarge };
 
-    void ShowMessage(const std::string& text);
-    [[noreturn]] void Abandon(const std::string& message);
+    // --- Diagnostics (Diagnostics.cpp) --------------------------------------------------
+    // A message about the text `about` (a view into the line being read; any other view, an
+    // empty one included, stands for the whole line). In a pass it becomes a diagnostic of
+    // the line, a warning until the line fails; outside one it goes to the dialogs.
+    void Report(std::string text, std::string_view about = {});
+    // Where the text `about` lies in the line being read (the whole line for any other view).
+    SourceSpan SpanOf(std::string_view about) const;
+    // Reports the message, and the line fails: returns false.
+    bool Fail(std::string message, std::string_view about = {});
+    // Reports the message and abandons the line (ThrowsWholeAssembly: the whole assembly).
+    [[noreturn]] void Abandon(std::string message, std::string_view about = {});
+    [[noreturn]] void AbandonAssembly(std::string message);
+    // The line being read failed: its diagnostics become errors, and the first failure of the
+    // assembly is recorded as the failing line.
+    void LineFailed();
+    // One line of a pass, by `step`; what a keep-going assembly skips or goes on after.
+    template <typename Step> LineOutcome RunLine(Step step);
+    template <typename OnLabel, typename OnInstruction>
+    LineOutcome InstructionLine(std::string_view line, OnLabel onLabel,
+                                OnInstruction onInstruction);
+    // The next line of the text without its comment, remembered for the diagnostics.
+    std::string_view ReadLine(const std::string& text);
     NumberKind ClassifyNumber(std::string_view text, std::string_view shownText);
     NumberKind ConvertDigits(std::string_view digits, int base, std::string_view shownText);
     bool ParseRegister(std::string_view text, char prefix, bool showRange);
@@ -169,16 +200,52 @@ class Assembler {
     void EmitOneRegister(std::int32_t form, std::int32_t r);
     void EmitShortForm(std::int32_t form, std::int32_t r);
     void EmitAbsoluteJump(std::int32_t form, std::int32_t target);
-    bool Fail(const std::string& message); // shows the message, returns false
 
     // The result of the working tables as they stand.
-    std::shared_ptr<const AssemblyResult> Snapshot(AssemblyStatus status) const;
+    std::shared_ptr<AssemblyResult> Snapshot(AssemblyStatus status) const;
 
-    Dialogs& dialogs_;
-    std::optional<std::string> firstMessage_; // the first message the assembly showed
-    std::string lastMessage_;                 // the last message the assembly showed
-    std::int32_t currentLineStart_ = 0;       // start of the line being read, also past line 700
-    bool inPass_ = false;                     // a pass is reading the source
+    Dialogs* dialogs_ = nullptr;
+    std::int32_t currentLineStart_ = 0; // start of the line being read, also past line 700
+    bool inPass_ = false;               // a pass is reading the source
+
+    // Diagnostics of the running assembly; those from lineDiagnostics_ on are the line's.
+    std::vector<Diagnostic> diagnostics_;
+    std::size_t lineDiagnostics_ = 0;
+    std::string_view rawLine_;     // the line being read as the text has it
+    std::string_view currentLine_; // the same without blanks at the ends and comment
+    int failingLine_ = 0;          // the first line that failed; 0 while none has
+
+    // A keep-going assembly: the lines that failed (later passes skip them), whether a line
+    // was abandoned, and the address after each line as the address pass counted it, where
+    // the code pass goes on after a failing line.
+    bool keepGoing_ = false;
+    bool lineAbandoned_ = false;
+    bool lineFailedInPass_ = false;
+    std::array<bool, kMaxLines + 2> failedLines_{};
+    std::array<std::int32_t, kMaxLines + 2> addressAfterLine_{};
+
+    // --- Names with their places (NamePlaces.cpp) ---------------------------------------
+    // The entry of names_ for each table slot, -1 for none; uses are recorded while the code
+    // pass reads an instruction's operands.
+    using RegisterEntries = std::array<int, kRegisterSlots>;
+    using SymbolEntries = std::array<int, kSymbolSlots>;
+    void ClearNamePlaces();
+    void DefinedAt(NameKind kind, int slot, int number, std::string_view name);
+    void UsedAt(NameKind kind, int slot, std::string_view text);
+    int& EntryOf(NameKind kind, int slot);
+    std::vector<NamePlaces> TakeNamePlaces();
+    struct RecordedUse {
+        int entry;
+        SourceSpan span;
+    };
+    std::vector<NamePlaces> names_;
+    std::vector<RecordedUse> uses_;
+    RegisterEntries byteNameEntries_{};
+    RegisterEntries wordNameEntries_{};
+    RegisterEntries pinNameEntries_{};
+    SymbolEntries constantEntries_{};
+    SymbolEntries labelEntries_{};
+    bool recordingUses_ = false;
 
     // Marks the time a pass runs, so that an abandonment knows there is a line to select.
     class PassScope {
@@ -193,7 +260,7 @@ class Assembler {
         bool before_;
     };
 
-    // The scanner's work on views, for the passes (Scanner.cpp); the public calls copy.
+    // --- Scanner (Scanner.cpp): lines, fields and operands as views into the text ------
     std::string_view ScanLine(std::string_view text);
     static std::string_view CommentStripped(std::string_view line);
     std::string_view ScanField(std::string_view line);
@@ -206,6 +273,8 @@ class Assembler {
     using RegisterNameIndex = NameIndex<64>;
     using SymbolNameIndex = NameIndex<256>;
     void IndexNames();
+    bool NameNumber(std::array<std::string, kRegisterSlots>& names, RegisterNameIndex& index,
+                    NameKind kind, std::string_view name, std::string_view value);
     int NameSlot(const std::array<std::string, kRegisterSlots>& names,
                  const RegisterNameIndex& index, std::string_view text) const;
     int SymbolSlot(const std::array<SymbolEntry, kSymbolSlots>& table, const SymbolNameIndex& index,

@@ -2,12 +2,12 @@
 #include "assembler/Assembler.h"
 
 #include "link/HexText.h"
-#include "platform/Dialogs.h"
-#include "platform/Windows1252.h"
 
 namespace voklink {
 
-Assembler::Assembler(Dialogs& dialogs) : dialogs_(dialogs) {}
+Assembler::Assembler() = default;
+
+Assembler::Assembler(Dialogs& dialogs) : dialogs_(&dialogs) {}
 
 void Assembler::InitAssemblerTables() {
     LineNo = 0;
@@ -21,6 +21,13 @@ void Assembler::InitAssemblerTables() {
     Constants.fill({});
     Labels.fill({});
     FailingSelection.reset();
+    diagnostics_.clear();
+    lineDiagnostics_ = 0;
+    failingLine_ = 0;
+    lineAbandoned_ = false;
+    failedLines_.fill(false);
+    recordingUses_ = false;
+    ClearNamePlaces();
     LoadInstructionTable();
 }
 
@@ -45,8 +52,8 @@ void Assembler::LoadSymbols(const AssemblyResult& result) {
 
 void Assembler::EmitByte(std::int32_t value) {
     if (LocationCounter < 0 || LocationCounter >= kImageCells) {
-        Abandon("code does not fit: byte at address " + std::to_string(LocationCounter) +
-                ", the code image ends at address " + std::to_string(kImageCells - 1));
+        AbandonAssembly("code does not fit: byte at address " + std::to_string(LocationCounter) +
+                        ", the code image ends at address " + std::to_string(kImageCells - 1));
     }
     CodeImage[LocationCounter] = static_cast<std::uint8_t>(value & 0xFF);
     if (LineNo >= 1 && LineNo <= kMaxLines) {
@@ -73,10 +80,6 @@ bool Assembler::FindMnemonic(std::string_view upperText) {
     return true;
 }
 
-std::string Assembler::OpcodeText(std::int32_t value) const {
-    return OpcodeKey(value);
-}
-
 std::string Assembler::MnemonicForOpcode(std::int32_t value) {
     const int slot = SlotForOpcode(value);
     // The trace names every slot the search passes, up to the one found.
@@ -89,28 +92,6 @@ std::string Assembler::MnemonicForOpcode(std::int32_t value) {
     if (slot < 0 || InstructionTable[slot].mnemonic.empty())
         return {};
     return std::string(InstructionTable[slot].mnemonic);
-}
-
-void Assembler::ShowMessage(const std::string& text) {
-    if (!firstMessage_)
-        firstMessage_ = text;
-    lastMessage_ = text;
-    // Messages repeat source text, which is Windows-1252; the boxes take UTF-8.
-    dialogs_.ShowMessage(Windows1252ToUtf8(text));
-}
-
-bool Assembler::Fail(const std::string& message) {
-    ShowMessage(message);
-    return false;
-}
-
-void Assembler::Abandon(const std::string& message) {
-    ShowMessage(message);
-    if (!inPass_) // a classifier called by the debugger: no line to select
-        throw AssemblyAbandoned(message, {}, 0);
-    const LineSelection selection = ReportFailingLine();
-    FailingSelection = selection;
-    throw AssemblyAbandoned(message, selection, LineNo);
 }
 
 std::string Assembler::UpperCase(std::string_view text) {

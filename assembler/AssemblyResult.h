@@ -3,11 +3,13 @@
 #pragma once
 
 #include "assembler/AssemblyAbandoned.h"
+#include "assembler/Diagnostic.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -20,6 +22,27 @@ struct SymbolEntry {
 struct LineCode {
     std::int32_t address = 0; // LocationCounter when the code pass began the line
     std::int32_t count = 0;   // bytes the line emitted
+};
+
+// A stretch of one source line: Column up to, not including, EndColumn, counted as a
+// Diagnostic counts them.
+struct SourceSpan {
+    int Line = 0;
+    int Column = 1;
+    int EndColumn = 1;
+    friend bool operator==(const SourceSpan&, const SourceSpan&) = default;
+};
+
+enum class NameKind { ByteRegister, WordRegister, Pin, Constant, Label };
+
+// A name the program defines, where it is defined (the name in its DEFINE line or label) and
+// every operand of an instruction or directive that names it, in the order of the text.
+struct NamePlaces {
+    NameKind Kind = NameKind::Label;
+    std::string Name; // Windows-1252, exactly as written
+    int Number = 0;   // the register or pin number, the constant's value, the label's address
+    SourceSpan Definition;
+    std::vector<SourceSpan> Uses;
 };
 
 // How an assembly ended.
@@ -63,14 +86,19 @@ struct AssemblyResult {
     std::array<SymbolEntry, kSymbolSlots> Constants;
     std::array<SymbolEntry, kSymbolSlots> Labels;
 
-    // A failed or abandoned assembly: the failing line (the line and its CR; the start may lie
-    // at the very end of the text), the number of the line the stopping pass was reading (701
-    // for a line past the limit), and the first and the last message shown (Windows-1252, ""
-    // when it failed silently): the first says what went wrong, the last what came of it.
+    // Every name the passes defined, in the order of their definitions, with its uses as the
+    // code pass read them (a failed assembly: as far as it got).
+    std::vector<NamePlaces> Names;
+
+    // Every message of the assembly, in the order made. A default assembly stops at its
+    // first failing line, so only that line's messages are errors (warnings are messages after
+    // which a pass went on); a keep-going one holds the errors of every failing line.
+    std::vector<Diagnostic> Diagnostics;
+
+    // A failed or abandoned assembly: the (first) failing line (the line and its CR; the start
+    // may lie at the very end of the text) and its number (701 for a line past the limit).
     std::optional<LineSelection> FailingSelection;
     int FailingLine = 0;
-    std::string FirstMessage;
-    std::string FailureMessage;
 
     bool Assembled() const { return Status == AssemblyStatus::Assembled; }
 };

@@ -1,6 +1,7 @@
 // Code pass: checks each line's operands and writes its bytes into the code image.
 #include "assembler/Assembler.h"
 #include "assembler/PassText.h"
+#include "assembler/RunLine.h"
 
 namespace voklink {
 namespace {
@@ -17,46 +18,45 @@ bool Assembler::prep_code() {
     SourcePos = 0;
     LocationCounter = 0;
     LineNo = 0;
-    const std::string text = SourceText;
+    const std::string& text = SourceText; // nothing changes it while the passes run
     const auto length = static_cast<std::int32_t>(text.size());
     for (;;) {
-        const std::string_view line = CommentStripped(ScanLine(text));
+        const std::string_view line = ReadLine(text);
         if (TraceSink)
             TraceLine(Joined("prep_code: ", line));
         FieldPos = 0;
         if (LineNo >= 1 && LineNo <= kMaxLines)
             LineBytes[LineNo] = {LocationCounter, 0};
-
-        std::string_view field;
-        bool hasCode = true;
-        for (;;) {
-            field = ScanField(line);
-            if (IsKeyword(field, "END")) {
-                LineCount = LineNo;
-                return true;
-            }
-            if (IsKeyword(field, "DEFINE") || field.empty()) {
-                hasCode = false;
-                break;
-            }
-            if (field.back() != ':')
-                break;
-            const std::string_view label = field.substr(0, field.size() - 1);
-            if (!FindLabel(label) || OperandValue != LocationCounter)
-                return Fail(Joined("prep_code :label offset error :", label));
+        const LineOutcome outcome = RunLine([&] { return CodeLine(line); });
+        if (outcome == LineOutcome::EndReached) {
+            LineCount = LineNo;
+            return true;
         }
-
-        if (hasCode) {
-            if (!FindMnemonic(MnemonicText(field).Text()))
-                return Fail("Unknown command -> " + UpperCase(field));
-            if (!EncodeLine(line))
-                return false;
-        }
+        if (outcome == LineOutcome::Failed)
+            return false;
+        // Going on after a failing line: the following code stands where the address pass
+        // put it, so that its labels are not reported again as misplaced.
+        if (keepGoing_ && LineNo >= 0 && LineNo < static_cast<int>(failedLines_.size()) &&
+            failedLines_[LineNo])
+            LocationCounter = addressAfterLine_[LineNo];
         if (SourcePos > length) {
             LineCount = LineNo;
+            LineFailed(); // no message: the symbol pass has told of the missing END
             return false;
         }
     }
+}
+
+Assembler::LineOutcome Assembler::CodeLine(std::string_view line) {
+    const auto labelInPlace = [&](std::string_view label) {
+        if (!FindLabel(label) || OperandValue != LocationCounter)
+            return Fail(Joined("prep_code :label offset error :", label), label);
+        return true;
+    };
+    return InstructionLine(line, labelInPlace, [&] {
+        const PassScope operands(recordingUses_); // the names they give are uses
+        return EncodeLine(line);
+    });
 }
 
 bool Assembler::EncodeLine(std::string_view line) {
@@ -74,7 +74,7 @@ bool Assembler::EncodeLine(std::string_view line) {
                 EmitRegisterPair(entry.ByteForm, r1, OperandValue);
             } else if (ConstantOperand(second)) {
                 if (OperandValue >= 256)
-                    return Fail(Joined("value out of range -> ", second));
+                    return Fail(Joined("value out of range -> ", second), second);
                 EmitRegisterValue8(entry.ImmForm, r1, OperandValue);
             } else {
                 return Fail(Joined("syntax error parameter 2  : ", line));
@@ -100,7 +100,7 @@ bool Assembler::EncodeLine(std::string_view line) {
         if (!ConstantOperand(operand))
             return Fail(Joined("syntax error parameter 2  : ", line));
         if (OperandValue > kLargestValue8)
-            Abandon(Joined("value above 32767 not allowed :", operand));
+            Abandon(Joined("value above 32767 not allowed :", operand), operand);
         EmitValue8(entry.ImmForm, OperandValue);
         return true;
     }
@@ -164,7 +164,7 @@ bool Assembler::EncodeLine(std::string_view line) {
         if (first.empty() || second.empty())
             return Fail("parameter missing");
         if (!WordOperand(first))
-            return Fail(Joined("1 parameter error -> ", first));
+            return Fail(Joined("1 parameter error -> ", first), first);
         const std::int32_t r1 = OperandValue;
         if (!ConstantOperand(second))
             return Fail(Joined("syntax error parameter 2  : ", line));
@@ -226,15 +226,15 @@ bool Assembler::EncodeLine(std::string_view line) {
             if (first.empty() || second.empty())
                 return Fail("parameter missing");
             if (!ByteOperand(first))
-                return Fail("Par 1. error");
+                return Fail("Par 1. error", first);
             const std::int32_t r = OperandValue;
             const std::int32_t address = LocationCounter;
             EmitByte((relative / 16) | ((r * 2) & 0x30) | (r & 7));
             if (!FindLabel(second))
-                return Fail("par 2. error");
+                return Fail("par 2. error", second);
             const std::int32_t displacement = OperandValue - (address + 2);
             if (displacement < kShortestJump || displacement > kLongestJump)
-                return Fail("Large jump not allowed");
+                return Fail("Large jump not allowed", second);
             EmitByte(displacement & 0xFF);
             return true;
         }
@@ -259,7 +259,8 @@ bool Assembler::EncodeLine(std::string_view line) {
         if (operand.empty())
             return Fail("ORG needs parameter");
         if (!ConstantOperand(operand))
-            return Fail("ORG setting not allowed. Current PC= " + std::to_string(LocationCounter));
+            return Fail("ORG setting not allowed. Current PC= " + std::to_string(LocationCounter),
+                        operand);
         if (OperandValue >= LocationCounter)
             LocationCounter = OperandValue;
         return true;
@@ -287,10 +288,10 @@ bool Assembler::EncodeDataDirective(std::string_view line, std::int16_t type) {
         const bool valid =
             type == OperandType::DataAddresses ? FindLabel(operand) : ParseNumber(operand);
         if (!valid)
-            return Fail(Joined("parameter syntax error : ", operand));
+            return Fail(Joined("parameter syntax error : ", operand), operand);
         if (type == OperandType::DataBytes) {
             if (OperandValue > 255)
-                Abandon(Joined("db value above 255 not allowed :", operand));
+                Abandon(Joined("db value above 255 not allowed :", operand), operand);
             EmitByte(OperandValue);
         } else {
             EmitByte(OperandValue / 256);

@@ -7,23 +7,35 @@
 
 namespace voklink {
 
-std::shared_ptr<const AssemblyResult> Assembler::Assemble(std::string sourceText) {
+std::shared_ptr<const AssemblyResult> Assembler::Assemble(std::string sourceText,
+                                                          AssemblyMode mode) {
     SourceText = std::move(sourceText);
+    keepGoing_ = mode == AssemblyMode::KeepGoing;
     InitAssemblerTables();
-    firstMessage_.reset();
-    lastMessage_.clear();
     AssemblyStatus status = AssemblyStatus::Failed;
     try {
         if (AssembleSource())
             status = AssemblyStatus::Assembled;
+        else if (lineAbandoned_)
+            status = AssemblyStatus::Abandoned; // a keep-going assembly skipped such a line
     } catch (const AssemblyAbandoned&) {
-        // Its message has been shown and FailingSelection set.
+        // Its message is a diagnostic and FailingSelection is set.
         status = AssemblyStatus::Abandoned;
     }
-    return Snapshot(status);
+    auto result = Snapshot(status);
+    result->Diagnostics = std::move(diagnostics_);
+    result->Names = TakeNamePlaces();
+    // The passes found them pass by pass; the reader goes through the text line by line.
+    if (keepGoing_) {
+        std::stable_sort(result->Diagnostics.begin(), result->Diagnostics.end(),
+                         [](const Diagnostic& a, const Diagnostic& b) { return a.Line < b.Line; });
+    }
+    keepGoing_ = false;
+    diagnostics_.clear();
+    return result;
 }
 
-std::shared_ptr<const AssemblyResult> Assembler::Snapshot(AssemblyStatus status) const {
+std::shared_ptr<AssemblyResult> Assembler::Snapshot(AssemblyStatus status) const {
     auto result = std::make_shared<AssemblyResult>();
     result->Status = status;
     result->SourceText = SourceText;
@@ -40,15 +52,16 @@ std::shared_ptr<const AssemblyResult> Assembler::Snapshot(AssemblyStatus status)
     result->Labels = Labels;
     if (status != AssemblyStatus::Assembled) {
         result->FailingSelection = FailingSelection;
-        result->FailingLine = LineNo;
-        result->FirstMessage = firstMessage_.value_or("");
-        result->FailureMessage = lastMessage_;
+        result->FailingLine = failingLine_ != 0 ? failingLine_ : LineNo;
     }
     return result;
 }
 
+// A failing pass has recorded the failing line (LineFailed) before it returns.
 bool Assembler::AssembleSource() {
     InitAssemblerTables();
+    if (keepGoing_)
+        return AssembleEveryLine();
     std::string outcome;
     if (!prep()) {
         outcome = "Symbol error";
@@ -61,8 +74,17 @@ bool Assembler::AssembleSource() {
         outcome = "code is not availabe";
     }
     TraceLine(outcome);
-    FailingSelection = ReportFailingLine();
     return false;
+}
+
+// Every pass over the whole text, whatever the passes before found, so that the errors of
+// every line are reported; the lines that failed are skipped by the passes after.
+bool Assembler::AssembleEveryLine() {
+    const bool symbols = prep();
+    const bool labels = prep_pc();
+    ListSymbols();
+    const bool code = prep_code();
+    return symbols && labels && code && failingLine_ == 0;
 }
 
 LineSelection Assembler::ReportFailingLine() {

@@ -16,13 +16,6 @@ std::string Hex4(int value) {
     return HexText32(value, 4);
 }
 
-// Appends the low-order `digits` hexadecimal digits of value, upper case.
-void AppendHex(std::string& text, unsigned value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        text += kDigits[(value >> shift) & 0xF];
-}
-
 std::string PaddedLeft(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -109,14 +102,14 @@ std::string IntelHexText(const std::vector<std::uint8_t>& image) {
         const std::size_t count = std::min(kBytesPerRecord, image.size() - address);
         unsigned sum = static_cast<unsigned>(count + (address >> 8) + (address & 0xFF));
         text += ':';
-        AppendHex(text, static_cast<unsigned>(count), 2);
-        AppendHex(text, static_cast<unsigned>(address), 4);
+        AppendHexText(text, static_cast<unsigned>(count), 2);
+        AppendHexText(text, static_cast<unsigned>(address), 4);
         text += "00";
         for (std::size_t i = 0; i < count; ++i) {
-            AppendHex(text, image[address + i], 2);
+            AppendHexText(text, image[address + i], 2);
             sum += image[address + i];
         }
-        AppendHex(text, (0x100 - (sum & 0xFF)) & 0xFF, 2);
+        AppendHexText(text, (0x100 - (sum & 0xFF)) & 0xFF, 2);
         text += '\n';
     }
     text += ":00000001FF\n";
@@ -127,12 +120,12 @@ std::string HexDumpText(const std::vector<std::uint8_t>& image) {
     std::string text;
     text.reserve((image.size() / kBytesPerRecord + 1) * (6 + 3 * kBytesPerRecord));
     for (std::size_t address = 0; address < image.size(); address += kBytesPerRecord) {
-        AppendHex(text, static_cast<unsigned>(address), 4);
+        AppendHexText(text, static_cast<unsigned>(address), 4);
         text += ':';
         const std::size_t end = std::min(address + kBytesPerRecord, image.size());
         for (std::size_t i = address; i < end; ++i) {
             text += ' ';
-            AppendHex(text, image[i], 2);
+            AppendHexText(text, image[i], 2);
         }
         text += '\n';
     }
@@ -155,7 +148,7 @@ std::string ListingText(const AssemblyResult& assembler) {
                     rows.push_back(Hex4(at) + " ");
                 const bool inImage = at >= 0 && at < AssemblyResult::kImageCells;
                 rows.back() += ' ';
-                AppendHex(rows.back(), inImage ? assembler.CodeImage[at] : 0, 2);
+                AppendHexText(rows.back(), inImage ? assembler.CodeImage[at] : 0, 2);
             }
             if (rows.empty() && OpensWithLabel(lines[i]))
                 address = Hex4(code.address);

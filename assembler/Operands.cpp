@@ -113,7 +113,7 @@ Assembler::NumberKind Assembler::ConvertDigits(std::string_view digits, int base
             return NumberKind::NotANumber;
         value = value * base + digit;
         if (value > kLargestConvertible)
-            Abandon("number too large for 32 bits :" + std::string(shownText));
+            Abandon("number too large for 32 bits :" + std::string(shownText), shownText);
     }
     OperandValue = static_cast<std::int32_t>(value);
     return value <= kLargestNumber ? NumberKind::Valid : NumberKind::TooLarge;
@@ -133,18 +133,6 @@ bool Assembler::ParseNumber(std::string_view text) {
     return ClassifyNumber(text, text) == NumberKind::Valid;
 }
 
-bool Assembler::ParseDecimal(std::string_view text) {
-    return ConvertDigits(text, 10, text) == NumberKind::Valid;
-}
-
-bool Assembler::ParseHex(std::string_view text) {
-    return ConvertDigits(text, 16, text) == NumberKind::Valid;
-}
-
-bool Assembler::ParseBinary(std::string_view text) {
-    return ConvertDigits(text, 2, text) == NumberKind::Valid;
-}
-
 bool Assembler::ParseRegister(std::string_view text, char prefix, bool showRange) {
     if (text.empty() || Upper(text[0]) != prefix)
         return false;
@@ -152,19 +140,19 @@ bool Assembler::ParseRegister(std::string_view text, char prefix, bool showRange
     if (!AllDecimalDigits(digits))
         return false;
     if (digits.empty())
-        Abandon("register number missing :" + std::string(text));
+        Abandon("register number missing :" + std::string(text), text);
     std::int64_t value = 0;
     for (char c : digits) {
         value = value * 10 + (c - '0');
         if (value > kLargestConvertible)
-            Abandon("number too large for 32 bits :" + std::string(text));
+            Abandon("number too large for 32 bits :" + std::string(text), text);
     }
     if (value < kRegisterCount) {
         OperandValue = static_cast<std::int32_t>(value);
         return true;
     }
     if (showRange)
-        ShowMessage("value is out of range :" + std::string(text));
+        Report("value is out of range :" + std::string(text), text);
     return false;
 }
 
@@ -181,18 +169,19 @@ bool Assembler::ParsePin(std::string_view text) {
         return false;
     const std::string_view rest = text.substr(3);
     if (rest.empty())
-        Abandon("pin number missing :" + std::string(text));
+        Abandon("pin number missing :" + std::string(text), text);
     const NumberKind kind = ClassifyNumber(rest, text);
     if (kind == NumberKind::NotANumber)
         return false;
     if (kind == NumberKind::Valid && OperandValue < kRegisterCount)
         return true;
-    ShowMessage("value is out of range :" + std::string(text));
+    Report("value is out of range :" + std::string(text), text);
     return false;
 }
 
 bool Assembler::ByteOperand(std::string_view text) {
     if (const int slot = NameSlot(ByteSymbols, byteSymbolIndex_, text); slot >= 0) {
+        UsedAt(NameKind::ByteRegister, slot, text);
         OperandValue = slot;
         return true;
     }
@@ -201,6 +190,7 @@ bool Assembler::ByteOperand(std::string_view text) {
 
 bool Assembler::WordOperand(std::string_view text) {
     if (const int slot = NameSlot(WordSymbols, wordSymbolIndex_, text); slot >= 0) {
+        UsedAt(NameKind::WordRegister, slot, text);
         OperandValue = slot;
         return true;
     }
@@ -209,6 +199,7 @@ bool Assembler::WordOperand(std::string_view text) {
 
 bool Assembler::PinOperand(std::string_view text) {
     if (const int slot = NameSlot(PinNames, pinNameIndex_, text); slot >= 0) {
+        UsedAt(NameKind::Pin, slot, text);
         OperandValue = slot;
         return true;
     }
@@ -217,12 +208,13 @@ bool Assembler::PinOperand(std::string_view text) {
         return false;
     if (kind == NumberKind::Valid && OperandValue < kRegisterCount)
         return true;
-    ShowMessage("Value is out of range :" + std::string(text));
+    Report("Value is out of range :" + std::string(text), text);
     return false;
 }
 
 bool Assembler::ConstantOperand(std::string_view text) {
     if (const int slot = SymbolSlot(Constants, constantIndex_, text); slot >= 0) {
+        UsedAt(NameKind::Constant, slot, text);
         OperandValue = Constants[slot].value;
         return true;
     }
@@ -230,12 +222,13 @@ bool Assembler::ConstantOperand(std::string_view text) {
     if (kind == NumberKind::Valid)
         return true;
     if (kind == NumberKind::TooLarge)
-        ShowMessage("Value is out of range :" + std::string(text));
+        Report("Value is out of range :" + std::string(text), text);
     return false;
 }
 
 bool Assembler::FindLabel(std::string_view text) {
     if (const int slot = SymbolSlot(Labels, labelIndex_, text); slot >= 0) {
+        UsedAt(NameKind::Label, slot, text);
         OperandValue = Labels[slot].value;
         return true;
     }

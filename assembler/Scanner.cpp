@@ -1,5 +1,5 @@
 // Source scanner: cuts the text into lines, fields and operands. Positions are 1-based.
-// The passes work on views into their copy of the text; the public calls copy the result.
+// The passes work on views into the assembler's text.
 #include "assembler/Assembler.h"
 
 #include <algorithm>
@@ -63,12 +63,21 @@ std::string_view Assembler::ScanLine(std::string_view text) {
             SourcePos = length + 1;
         }
     }
+    rawLine_ = line;
     // Past the end of the text there is no line, only the end that the pass reports.
     if (LineNo > kMaxLines && start <= length) {
-        Abandon("too many lines: line " + std::to_string(LineNo) + " is past the limit of " +
-                std::to_string(kMaxLines) + " lines");
+        currentLine_ = TrimSpaces(line); // what the message is about
+        AbandonAssembly("too many lines: line " + std::to_string(LineNo) +
+                        " is past the limit of " + std::to_string(kMaxLines) + " lines");
     }
     return TrimSpaces(line);
+}
+
+// Beside the scanner, so that the passes' line step stays one call.
+std::string_view Assembler::ReadLine(const std::string& text) {
+    lineDiagnostics_ = diagnostics_.size();
+    currentLine_ = CommentStripped(ScanLine(text));
+    return currentLine_;
 }
 
 std::string_view Assembler::CommentStripped(std::string_view line) {
@@ -96,26 +105,6 @@ std::string_view Assembler::ScanQuoted(std::string_view line) const {
     if (first < last - 1)
         return line.substr(first, last - 1 - first);
     return {};
-}
-
-std::string Assembler::NextLine(const std::string& text) {
-    return std::string(ScanLine(text));
-}
-
-std::string Assembler::StripComment(const std::string& line) const {
-    return std::string(CommentStripped(line));
-}
-
-std::string Assembler::NextField(const std::string& line) {
-    return std::string(ScanField(line));
-}
-
-std::string Assembler::NextOperand(const std::string& line) {
-    return std::string(ScanOperand(line));
-}
-
-std::string Assembler::QuotedText(const std::string& line) const {
-    return std::string(ScanQuoted(line));
 }
 
 } // namespace voklink

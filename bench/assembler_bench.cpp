@@ -89,7 +89,7 @@ void BM_AssembleLargestProgram(benchmark::State& state) {
     for (auto _ : state) {
         result = assembler.Assemble(text);
         benchmark::DoNotOptimize(result.get());
-        if (!result->Assembled() || dialogs.shown != 0) {
+        if (!result->Assembled() || !result->Diagnostics.empty() || dialogs.shown != 0) {
             state.SkipWithError("the generated program did not assemble");
             break;
         }
@@ -100,6 +100,22 @@ void BM_AssembleLargestProgram(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AssembleLargestProgram)->Unit(benchmark::kMicrosecond);
+
+// The same program in an assembly that would go on past a failing line.
+void BM_AssembleLargestProgramKeepGoing(benchmark::State& state) {
+    voklink::Assembler assembler;
+    const std::string text = LargestProgram();
+    std::shared_ptr<const voklink::AssemblyResult> result;
+    for (auto _ : state) {
+        result = assembler.Assemble(text, voklink::AssemblyMode::KeepGoing);
+        benchmark::DoNotOptimize(result.get());
+        if (!result->Assembled() || !result->Diagnostics.empty()) {
+            state.SkipWithError("the generated program did not assemble");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_AssembleLargestProgramKeepGoing)->Unit(benchmark::kMicrosecond);
 
 void BM_MnemonicForOpcode(benchmark::State& state) {
     SilentDialogs dialogs;

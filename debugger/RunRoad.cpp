@@ -6,6 +6,7 @@
 #include "debugger/Debugger.h"
 #include "platform/CaughtError.h"
 #include "platform/Dialogs.h"
+#include "platform/Windows1252.h"
 
 namespace voklink {
 namespace {
@@ -132,12 +133,15 @@ RunOutcome RunRoad::RunAssembled(std::shared_ptr<const AssemblyResult> program, 
     return RunOutcome::Shown;
 }
 
-// The assembled program; nullptr when the assembly failed or was abandoned. Every failure has
-// shown its message; the failing line is selected in the editor.
+// The assembled program; nullptr when the assembly failed or was abandoned. Every message of
+// the assembly is shown, in order, and then the failing line is selected in the editor.
 std::shared_ptr<const AssemblyResult> RunRoad::Assemble(const std::string& sourceText) {
     std::shared_ptr<const AssemblyResult> result;
     try {
         result = assembler_.Assemble(sourceText);
+        // Messages repeat source text, which is Windows-1252; the boxes take UTF-8.
+        for (const Diagnostic& diagnostic : result->Diagnostics)
+            dialogs_.ShowMessage(Windows1252ToUtf8(diagnostic.Text));
     } catch (const std::exception& error) {
         LogCaughtError("Run: assembly", error);
         return nullptr;

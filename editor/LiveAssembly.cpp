@@ -3,7 +3,6 @@
 
 #include "assembler/Assembler.h"
 #include "link/HexText.h"
-#include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
 
 #include <algorithm>
@@ -11,20 +10,6 @@
 namespace voklink {
 
 namespace {
-
-// Shows no box: the user is typing, and a box would take the keyboard away. The outcome tells
-// the assembly's first message instead.
-class UnshownDialogs final : public Dialogs {
-  public:
-    MessageAnswer ShowMessage(const std::string&, const std::string&, MessageButtons,
-                              bool) override {
-        return MessageAnswer::Ok;
-    }
-    std::string InputBox(const std::string&, const std::string&, const std::string&, int,
-                         int) override {
-        return {};
-    }
-};
 
 constexpr int kRomBytes = 2048;
 // Stands in for a failure the assembler reports with no message of its own.
@@ -57,9 +42,7 @@ std::string OneLine(std::string text) {
 
 } // namespace
 
-LiveAssembly::LiveAssembly()
-    : dialogs_(std::make_unique<UnshownDialogs>()),
-      assembler_(std::make_unique<Assembler>(*dialogs_)) {}
+LiveAssembly::LiveAssembly() : assembler_(std::make_unique<Assembler>()) {}
 
 LiveAssembly::~LiveAssembly() = default;
 
@@ -92,10 +75,11 @@ LiveOutcome LiveAssembly::Assemble(const std::string& sourceText) {
         outcome.failingLine = result->FailingLine;
         break;
     }
-    // The message as the box would have shown it (UTF-8; the source's own text is not).
+    // The first message as the box would have shown it (UTF-8; the source's own text is not):
+    // it says what went wrong. No box is shown: the user is typing.
     outcome.message =
-        OneLine(result->FirstMessage.empty() ? std::string(kSilentFailure)
-                                             : Windows1252ToUtf8(result->FirstMessage));
+        OneLine(result->Diagnostics.empty() ? std::string(kSilentFailure)
+                                            : Windows1252ToUtf8(result->Diagnostics.front().Text));
     return outcome;
 }
 

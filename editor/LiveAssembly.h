@@ -9,7 +9,6 @@
 namespace voklink {
 
 class Assembler;
-class Dialogs;
 
 struct LiveOutcome {
     enum class Kind { Empty, Assembled, Failed, Abandoned };
@@ -39,7 +38,6 @@ class LiveAssembly {
     static constexpr int kShownBytes = 4;
 
   private:
-    std::unique_ptr<Dialogs> dialogs_; // shows nothing: the outcome tells the message
     std::unique_ptr<Assembler> assembler_;
 };
 

@@ -4,18 +4,20 @@
 namespace voklink {
 namespace {
 
-// The low-order width digits of bits, padded with "0" on the left, written in place.
 std::string FitToWidth(std::uint32_t bits, std::int16_t width) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    if (width <= 0)
-        return {};
-    std::string digits(static_cast<std::size_t>(width), '0');
-    for (auto at = digits.size(); at > 0 && bits != 0; bits >>= 4)
-        digits[--at] = kDigits[bits & 0xF];
+    std::string digits;
+    AppendHexText(digits, bits, width);
     return digits;
 }
 
 } // namespace
+
+// The low-order width digits of value, padded with "0" on the left.
+void AppendHexText(std::string& text, std::uint32_t value, int width) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    for (int digit = width - 1; digit >= 0; --digit)
+        text += digit >= 8 ? '0' : kDigits[(value >> (4 * digit)) & 0xF];
+}
 
 std::string HexText(std::int16_t value, std::int16_t width) {
     return FitToWidth(static_cast<std::uint16_t>(value), width);

@@ -11,4 +11,7 @@ namespace voklink {
 std::string HexText(std::int16_t value, std::int16_t width);
 std::string HexText32(std::int32_t value, std::int16_t width);
 
+// The same digits as HexText32 appended to text, for long texts built digit group by group.
+void AppendHexText(std::string& text, std::uint32_t value, int width);
+
 } // namespace voklink

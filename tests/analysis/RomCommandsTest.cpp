@@ -162,7 +162,8 @@ TEST(RomCommandsTest, FilesAndArgumentsThatCannotBeUsed) {
     }
     EXPECT_NE(RunRom({"--disassemble", tooLong.Path()}).errors.find("holds 2049 bytes"),
               std::string::npos);
-    EXPECT_NE(RunRom({"--disassemble", broken.Path()}).errors.find(":1: "), std::string::npos)
+    EXPECT_NE(RunRom({"--disassemble", broken.Path()}).errors.find(":1:9: error: "),
+              std::string::npos)
         << "the assembler's message names the line";
 }
 

@@ -85,32 +85,73 @@ TEST_F(AsmCommand, ListingIsUtf8) {
     EXPECT_NE(output.str().find("string \"\xC3\xA4\xE2\x82\xAC\""), std::string::npos);
 }
 
-TEST_F(AsmCommand, MessagesNameFileAndLineAndNothingIsWritten) {
+TEST_F(AsmCommand, MessagesNameFileLineAndColumnAndNothingIsWritten) {
     const auto source = Write("bad.vok", "ret\r\nmov B1, 300 ; \xE4\r\nEND\r\n");
     const auto hex = directory / "bad.hex";
     std::ofstream(hex) << "old";
     EXPECT_EQ(Run({source}), kAsmFailed);
-    EXPECT_EQ(errors.str(), source + ":2: value out of range -> 300\n");
+    EXPECT_EQ(errors.str(), source + ":2:9: error: value out of range -> 300\n");
     EXPECT_EQ(Read(hex), "old") << "an earlier output stays";
 
     const auto upper = Write("u.vok", "f\xE4\xF6 B1\r\nEND\r\n");
     EXPECT_EQ(Run({upper}), kAsmFailed);
-    EXPECT_EQ(errors.str(), upper + ":1: Unknown command -> F\xC3\x84\xC3\x96\n");
+    EXPECT_EQ(errors.str(), upper + ":1:1: error: Unknown command -> F\xC3\x84\xC3\x96\n");
     EXPECT_FALSE(fs::exists(directory / "u.hex"));
 }
 
+// The address pass goes on after its message (a warning); the code pass fails on the line.
 TEST_F(AsmCommand, SeveralMessagesEachWithItsLine) {
     const auto source = Write("m.vok", "mov W1, 70000\r\nEND\r\n");
     EXPECT_EQ(Run({source}), kAsmFailed);
-    EXPECT_EQ(errors.str(), source + ":1: Value is out of range :70000\n" + source +
-                                ":1: Value is out of range :70000\n" + source +
-                                ":1: syntax error parameter 2  : mov W1, 70000\n");
+    EXPECT_EQ(errors.str(), source + ":1:9: warning: Value is out of range :70000\n" + source +
+                                ":1:9: error: Value is out of range :70000\n" + source +
+                                ":1:1: error: syntax error parameter 2  : mov W1, 70000\n");
+}
+
+// Every failing line, each once, and status 1; nothing is written.
+TEST_F(AsmCommand, KeepGoingReportsEveryError) {
+    const auto source = Write("k.vok", "frob\r\n  mov B1, 300\r\nL: ret\r\njmp nowhere\r\nEND\r\n");
+    EXPECT_EQ(Run({"--keep-going", source}), kAsmFailed);
+    EXPECT_EQ(errors.str(), source + ":1:1: error: Unknown command -> FROB\n" + source +
+                                ":2:11: error: value out of range -> 300\n" + source +
+                                ":4:1: error: label does't exists : jmp nowhere\n");
+    EXPECT_FALSE(fs::exists(directory / "k.hex"));
+
+    const auto good = Write("g.vok", "L: ret\r\njmp L\r\nEND\r\n");
+    EXPECT_EQ(Run({"--keep-going", "-f", "hex", good}), kAsmSuccess);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_EQ(output.str(), "0000: 39 B0 00\n");
+}
+
+// One JSON array on standard error with the result's fields; the source's Windows-1252 text
+// in UTF-8 and escaped as JSON wants it; the tool's own messages with line 0.
+TEST_F(AsmCommand, DiagnosticsAsJson) {
+    const auto source = Write("j.vok", "db \"\xE4\"\r\n mov W1, 70000\r\nEND\r\n");
+    EXPECT_EQ(Run({"--diagnostics-format=json", "--keep-going", source}), kAsmFailed);
+    EXPECT_EQ(errors.str(), "[{\"column\":4,\"endColumn\":7,\"line\":1,\"severity\":\"error\","
+                            "\"text\":\"parameter syntax error : \\\"\xC3\xA4\\\"\"},"
+                            "{\"column\":10,\"endColumn\":15,\"line\":2,\"severity\":\"warning\","
+                            "\"text\":\"Value is out of range :70000\"},"
+                            "{\"column\":10,\"endColumn\":15,\"line\":2,\"severity\":\"error\","
+                            "\"text\":\"Value is out of range :70000\"},"
+                            "{\"column\":2,\"endColumn\":15,\"line\":2,\"severity\":\"error\","
+                            "\"text\":\"syntax error parameter 2  : mov W1, 70000\"}]\n");
+
+    const auto empty = Write("e.vok", "");
+    EXPECT_EQ(Run({"--diagnostics-format", "json", empty}), kAsmFailed);
+    EXPECT_EQ(errors.str(), "[{\"column\":0,\"endColumn\":0,\"line\":0,\"severity\":\"error\","
+                            "\"text\":\"source is missing\"}]\n");
+
+    const auto good = Write("g.vok", "ret\r\nEND\r\n");
+    EXPECT_EQ(Run({"--diagnostics-format=json", "-o", "-", "-f", "hex", good}), kAsmSuccess);
+    EXPECT_EQ(errors.str(), "[]\n");
+    EXPECT_EQ(output.str(), "0000: 39\n");
 }
 
 TEST_F(AsmCommand, AbandonedAssemblyFails) {
     const auto source = Write("a.vok", "ret\r\nDEFINE X 40000\r\nEND");
     EXPECT_EQ(Run({source}), kAsmFailed);
-    EXPECT_EQ(errors.str(), source + ":2: constant above 32767 not allowed :40000\n");
+    EXPECT_EQ(errors.str(), source + ":2:10: error: constant above 32767 not allowed :40000\n");
 }
 
 // The assembler takes one code byte at 2048, past the board's ROM: the tool still writes the
@@ -141,7 +182,7 @@ TEST_F(AsmCommand, CodePastTheRomIsWarnedAboutWithItsLine) {
         const std::string warning =
             c.warnedLine == 0 ? ""
                               : source + ":" + std::to_string(c.warnedLine) +
-                                    ": warning: code at 0800 lies past the ROM's end (07FF): "
+                                    ":1: warning: code at 0800 lies past the ROM's end (07FF): "
                                     "the board cannot store it\n";
         EXPECT_EQ(errors.str(), warning) << c.text;
         const std::string dump = output.str();
@@ -154,7 +195,7 @@ TEST_F(AsmCommand, CodePastTheRomIsWarnedAboutWithItsLine) {
 TEST_F(AsmCommand, EmptySourceIsMissing) {
     const auto source = Write("e.vok", "");
     EXPECT_EQ(Run({source}), kAsmFailed);
-    EXPECT_EQ(errors.str(), source + ": source is missing\n") << "no line to name";
+    EXPECT_EQ(errors.str(), source + ": error: source is missing\n") << "no line to name";
 }
 
 TEST_F(AsmCommand, FileAndUsageErrors) {
@@ -175,6 +216,8 @@ TEST_F(AsmCommand, FileAndUsageErrors) {
         {{"--format=list", "--", source, "-f"}, "only one source file"},
         {{"-o", source, source}, "would overwrite the source"},
         {{"-o", (directory / "no" / "such" / "dir.hex").string(), source}, "cannot write"},
+        {{"--diagnostics-format=xml", source}, "unknown diagnostics format 'xml'"},
+        {{source, "--diagnostics-format"}, "option --diagnostics-format needs a value"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.args), kAsmUsageOrFileError) << c.said;
@@ -283,9 +326,10 @@ TEST_F(AsmCommand, OnlyARegularSourceOfSensibleSizeIsRead) {
 TEST_F(AsmCommand, AUtf8ByteOrderMarkIsNamed) {
     const auto source = Write("bom.vok", "\xEF\xBB\xBFret\r\nEND\r\n");
     EXPECT_EQ(Run({"-f", "hex", source}), kAsmFailed);
-    EXPECT_EQ(errors.str(), source + ": the file is UTF-8 (it starts with a byte-order mark); "
-                                     "sources are Windows-1252: save it as Windows-1252 (ANSI) "
-                                     "without the mark\n");
+    EXPECT_EQ(errors.str(), source +
+                                ": error: the file is UTF-8 (it starts with a byte-order mark); "
+                                "sources are Windows-1252: save it as Windows-1252 (ANSI) "
+                                "without the mark\n");
     EXPECT_EQ(output.str(), "");
 }
 

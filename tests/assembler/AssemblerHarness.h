@@ -3,6 +3,7 @@
 #pragma once
 
 #include "assembler/Assembler.h"
+#include "platform/Windows1252.h"
 #include "support/AssemblerProbe.h"
 #include "support/RecordingDialogs.h"
 
@@ -49,7 +50,9 @@ class AssemblerHarness {
         AssemblyOutcome outcome;
         outcome.ok = result->Assembled();
         outcome.abandoned = result->Status == AssemblyStatus::Abandoned;
-        outcome.messages = dialogs.Texts();
+        // The caller shows the messages: here they are the boxes' texts (UTF-8), in order.
+        for (const Diagnostic& diagnostic : result->Diagnostics)
+            outcome.messages.push_back(Windows1252ToUtf8(diagnostic.Text));
         outcome.selection = result->FailingSelection;
         return outcome;
     }

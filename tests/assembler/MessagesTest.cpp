@@ -245,8 +245,10 @@ TEST(FailureInTheResult, FirstAndLastMessageAndTheLineBeingRead) {
         const AssemblyResult& result = *harness.result;
         const std::string shown = c.text.substr(0, 24);
         EXPECT_EQ(result.Status, c.status) << shown;
-        EXPECT_EQ(result.FirstMessage, c.first) << shown;
-        EXPECT_EQ(result.FailureMessage, c.last) << shown;
+        EXPECT_EQ(result.Diagnostics.empty() ? "" : result.Diagnostics.front().Text, c.first)
+            << shown;
+        EXPECT_EQ(result.Diagnostics.empty() ? "" : result.Diagnostics.back().Text, c.last)
+            << shown;
         EXPECT_EQ(result.FailingLine, c.line) << shown;
     }
 }

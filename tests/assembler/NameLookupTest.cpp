@@ -19,7 +19,7 @@ class NameLookup : public ::testing::Test {
     std::vector<int> CodeOf(const std::string& line) {
         assembler.SourceText = CrLfText({line, "END"});
         EXPECT_TRUE(assembler.prep_code()) << line;
-        EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{}) << line;
+        EXPECT_EQ(assembler.MessageTexts(), std::vector<std::string>{}) << line;
         return std::vector<int>(assembler.CodeImage.begin(),
                                 assembler.CodeImage.begin() + assembler.LocationCounter);
     }
@@ -113,7 +113,7 @@ TEST_F(NameLookup, NewNamesGoToTheFirstFreeSlot) {
     assembler.SourceText = CrLfText({"DEFINE B 7", "DEFINE C 8", "L: ret", "END"});
     ASSERT_TRUE(assembler.prep());
     ASSERT_TRUE(assembler.prep_pc());
-    EXPECT_EQ(dialogs.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(assembler.MessageTexts(), std::vector<std::string>{});
     EXPECT_EQ(assembler.Constants[0].name, "B");
     EXPECT_EQ(assembler.Constants[0].value, 7);
     EXPECT_EQ(assembler.Constants[1].name, "C");
@@ -124,7 +124,7 @@ TEST_F(NameLookup, NewNamesGoToTheFirstFreeSlot) {
     // One before the first free slot is.
     assembler.SourceText = CrLfText({"DEFINE C 9", "END"});
     EXPECT_FALSE(assembler.prep());
-    EXPECT_EQ(dialogs.Texts(),
+    EXPECT_EQ(assembler.MessageTexts(),
               (std::vector<std::string>{"multiple definition of C", "not allowed :9"}));
 }
 

@@ -205,7 +205,7 @@ TEST(SimCommandTest, AnAssemblyErrorNamesFileAndLine) {
     TemporarySource source("mov B1, 1\r\nfrobnicate B1\r\nEND\r\n");
     const SimRun run = RunSim({source.Path()});
     EXPECT_EQ(run.status, kSimFailed);
-    EXPECT_EQ(run.errors, source.Path() + ":2: Unknown command -> FROBNICATE\n");
+    EXPECT_EQ(run.errors, source.Path() + ":2:1: error: Unknown command -> FROBNICATE\n");
     EXPECT_TRUE(run.output.empty());
 }
 
@@ -229,7 +229,7 @@ TEST(SimCommandTest, TheDebuggersDownloadMessagesAreShownAndAFailureEndsTheRun) 
     EXPECT_EQ(failed.status, kSimFailed);
     EXPECT_EQ(failed.output, "");
     EXPECT_EQ(failed.errors, spilled.Path() +
-                                 ":3: warning: code at 0800 lies past the ROM's end (07FF): "
+                                 ":3:1: warning: code at 0800 lies past the ROM's end (07FF): "
                                  "the board cannot store it\n"
                                  "voklink-sim: quick communikations error 0800:22 <> 08\n"
                                  "voklink-sim: ROM write error 0800:22 <> 00\n");
@@ -332,7 +332,7 @@ TEST(SimCommandTest, ASourceThatIsNoRegularFileOrCarriesAUtf8MarkIsRefused) {
     const TemporarySource marked("\xEF\xBB\xBFret\r\nEND\r\n");
     const SimRun bom = RunSim({marked.Path()});
     EXPECT_EQ(bom.status, kSimFailed);
-    EXPECT_EQ(bom.errors, marked.Path() + ": the file is UTF-8 (it starts with a byte-order "
+    EXPECT_EQ(bom.errors, marked.Path() + ": error: the file is UTF-8 (it starts with a byte-order "
                                           "mark); sources are Windows-1252: save it as "
                                           "Windows-1252 (ANSI) without the mark\n");
 }

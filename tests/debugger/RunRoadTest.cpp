@@ -140,6 +140,22 @@ TEST_F(RunRoadTest, AFailedOrAbandonedAssemblySelectsTheLineAndSendsNothing) {
     }
 }
 
+// The assembler shows nothing itself: the road shows each of its messages, in order and in
+// UTF-8, and then selects the failing line.
+TEST_F(RunRoadTest, AssemblyMessagesAreShownInOrderBeforeTheLineIsSelected) {
+    std::size_t boxesBeforeSelection = 0;
+    road.SelectFailingLine = [&](LineSelection line) {
+        boxesBeforeSelection = dialogs.shown.size();
+        selected.push_back(line);
+    };
+    EXPECT_EQ(road.Run("ret\r\nmov B40, \xE4\r\nEND\r\n", window), RunOutcome::AssemblyFailed);
+    EXPECT_EQ(dialogs.Texts(), (std::vector<std::string>{"value is out of range :B40",
+                                                         "1 parameter error = mov B40, \xC3\xA4"}));
+    EXPECT_EQ(boxesBeforeSelection, 2u);
+    EXPECT_EQ(selected, (std::vector<LineSelection>{{5, 11}}));
+    EXPECT_TRUE(recorder.commands.empty());
+}
+
 TEST_F(RunRoadTest, WithoutABoardTheResetSaysSoWithTheDiagnosisAndNoWindowOpens) {
     board.Unplug();
     EXPECT_EQ(road.Run(ReadExample("counter.vok"), window), RunOutcome::ResetFailed);

@@ -18,7 +18,7 @@ class AssemblerProbe {
           LocationCounter(assembler.LocationCounter), OperandValue(assembler.OperandValue),
           MnemonicIndex(assembler.MnemonicIndex), LineCount(assembler.LineCount),
           FailingSelection(assembler.FailingSelection), TraceSink(assembler.TraceSink),
-          assembler_(assembler) {}
+          Diagnostics(assembler.diagnostics_), assembler_(assembler) {}
 
     // The tables and the state.
     decltype(Assembler::CodeImage)& CodeImage;
@@ -41,6 +41,16 @@ class AssemblerProbe {
     std::int16_t& LineCount;
     std::optional<LineSelection>& FailingSelection;
     std::function<void(const std::string&)>& TraceSink;
+    // The diagnostics of the passes run so far (Assemble hands them to its result).
+    std::vector<Diagnostic>& Diagnostics;
+
+    // The texts of those diagnostics, in order.
+    std::vector<std::string> MessageTexts() const {
+        std::vector<std::string> texts;
+        for (const Diagnostic& diagnostic : Diagnostics)
+            texts.push_back(diagnostic.Text);
+        return texts;
+    }
 
     // The whole assembly, and the passes one by one.
     std::shared_ptr<const AssemblyResult> Assemble(std::string text) {
@@ -58,18 +68,28 @@ class AssemblerProbe {
     std::string MnemonicForOpcode(std::int32_t value) {
         return assembler_.MnemonicForOpcode(value);
     }
-    std::string OpcodeText(std::int32_t value) const { return assembler_.OpcodeText(value); }
+    std::string OpcodeText(std::int32_t value) const { return OpcodeKey(value); }
 
-    // The scanner.
-    std::string NextLine(const std::string& text) { return assembler_.NextLine(text); }
+    // The scanner, each piece copied out of the text it was cut from.
+    std::string NextLine(const std::string& text) { return std::string(assembler_.ScanLine(text)); }
     std::string StripComment(const std::string& line) const {
-        return assembler_.StripComment(line);
+        return std::string(Assembler::CommentStripped(line));
     }
-    std::string NextField(const std::string& line) { return assembler_.NextField(line); }
-    std::string NextOperand(const std::string& line) { return assembler_.NextOperand(line); }
-    std::string QuotedText(const std::string& line) const { return assembler_.QuotedText(line); }
+    std::string NextField(const std::string& line) {
+        return std::string(assembler_.ScanField(line));
+    }
+    std::string NextOperand(const std::string& line) {
+        return std::string(assembler_.ScanOperand(line));
+    }
+    std::string QuotedText(const std::string& line) const {
+        return std::string(assembler_.ScanQuoted(line));
+    }
 
-    // Numbers and operands.
+    // Numbers and operands: the three notations' digits on their own, as the classifiers
+    // convert them.
+    bool ParseDecimal(std::string_view text) { return Digits(text, 10); }
+    bool ParseHex(std::string_view text) { return Digits(text, 16); }
+    bool ParseBinary(std::string_view text) { return Digits(text, 2); }
     bool ParseNumber(std::string_view text) { return assembler_.ParseNumber(text); }
     bool ParseByteRegister(std::string_view text) { return assembler_.ParseByteRegister(text); }
     bool ParseWordRegister(std::string_view text) { return assembler_.ParseWordRegister(text); }
@@ -81,6 +101,10 @@ class AssemblerProbe {
     bool FindLabel(std::string_view text) { return assembler_.FindLabel(text); }
 
   private:
+    bool Digits(std::string_view text, int base) {
+        return assembler_.ConvertDigits(text, base, text) == Assembler::NumberKind::Valid;
+    }
+
     Assembler& assembler_;
 };
 

@@ -56,9 +56,9 @@ TEST_F(ImageRoundTrip, ARawImageNeverHoldsMoreThanTheRom) {
     };
     const Case cases[] = {
         {"ret\r\nORG 32767\r\nEND\r\n", 2048,
-         "2: warning: code at 0800 lies past the ROM's end (07FF): the board cannot store it\n"},
+         "2:1: warning: code at 0800 lies past the ROM's end (07FF): the board cannot store it\n"},
         {"ret\r\nORG 2047\r\nret\r\nsc\r\nEND\r\n", 2048,
-         "4: warning: code at 0800 lies past the ROM's end (07FF): the board cannot store it\n"},
+         "4:1: warning: code at 0800 lies past the ROM's end (07FF): the board cannot store it\n"},
         {"ret\r\nORG 2048\r\nEND\r\n", 2048, ""},
         {"ret\r\nORG 10\r\nEND\r\n", 10, ""},
     };

@@ -28,6 +28,8 @@ struct Options {
     Format format = Format::IntelHex;
     std::optional<std::string> output; // "-" for standard output
     std::string source;
+    AssemblyMode mode = AssemblyMode::StopAtFirstError;
+    DiagnosticsFormat diagnostics = DiagnosticsFormat::Text;
 };
 
 std::optional<Format> FormatNamed(const std::string& name) {
@@ -72,6 +74,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
         }
         if (option && arg == "--") {
             optionsEnded = true;
+        } else if (option && arg == "--keep-going") {
+            options.mode = AssemblyMode::KeepGoing;
+        } else if (const auto name =
+                       option ? OptionValue(args, i, "", "--diagnostics-format") : std::nullopt) {
+            if (*name == "json")
+                options.diagnostics = DiagnosticsFormat::Json;
+            else if (*name == "text")
+                options.diagnostics = DiagnosticsFormat::Text;
+            else
+                throw UsageError{"unknown diagnostics format '" + *name + "' (text or json)"};
         } else if (const auto name =
                        option ? OptionValue(args, i, "-f", "--format") : std::nullopt) {
             const auto format = FormatNamed(*name);
@@ -138,12 +150,16 @@ bool SamePath(const std::string& a, const std::string& b) {
 } // namespace
 
 std::string AsmUsage() {
-    return "usage: voklink-asm [-f ihex|bin|hex|list] [-o OUT] FILE.vok\n"
+    return "usage: voklink-asm [-f ihex|bin|hex|list] [-o OUT] [--keep-going]\n"
+           "                   [--diagnostics-format=text|json] FILE.vok\n"
            "  -f ihex   Intel HEX (default), written to FILE.hex\n"
            "  -f bin    raw image from address 0, written to FILE.bin\n"
            "  -f hex    hex dump, 16 bytes a line, written to standard output\n"
            "  -f list   listing and symbol table, written to FILE.lst\n"
            "  -o OUT    write to OUT instead; -o - writes to standard output\n"
+           "  --keep-going  skip a failing line and report the errors of every line\n"
+           "  --diagnostics-format=json\n"
+           "                the messages as one JSON array on standard error\n"
            "  -h, --help     this text\n"
            "  --version      the version of voklink-asm\n"
            "exit status: 0 assembled, 1 assembly failed, 2 usage or file error\n";
@@ -177,7 +193,7 @@ int RunAsmCommand(const std::vector<std::string>& args, std::ostream& output,
         return kAsmUsageOrFileError;
     }
 
-    SourceAssembly assembly(options.source, errors);
+    SourceAssembly assembly(options.source, errors, options.diagnostics, options.mode);
     if (!assembly.Assemble(*content))
         return kAsmFailed;
 

@@ -1,8 +1,12 @@
 // SourceAssembly: reading a source file and assembling it for the command-line tools.
 #include "SourceAssembly.h"
 
+#include "MessageText.h"
 #include "assembler/SourceFile.h"
 #include "link/HexText.h"
+#include "platform/Windows1252.h"
+
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cerrno>
@@ -78,28 +82,78 @@ std::optional<std::string> ReadSourceFile(const std::string& program, const std:
     return content;
 }
 
-SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& errors)
-    : sourcePath_(sourcePath), errors_(errors),
-      dialogs_(sourcePath, errors, [this] { return assembler_.CurrentLine(); }),
-      assembler_(dialogs_) {}
+std::string GnuDiagnosticLine(const std::string& fileName, const PrintedDiagnostic& diagnostic) {
+    std::string line = fileName;
+    if (diagnostic.line > 0) // a message about the file as a whole names no line
+        line += ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column);
+    line += ": ";
+    line += SeverityName(diagnostic.severity);
+    line += ": " + MessageText(diagnostic.text); // UTF-8, as the terminal shows it
+    return line;
+}
+
+std::string JsonDiagnostics(const std::vector<PrintedDiagnostic>& diagnostics) {
+    auto array = nlohmann::json::array();
+    for (const PrintedDiagnostic& diagnostic : diagnostics) {
+        array.push_back({{"severity", SeverityName(diagnostic.severity)},
+                         {"text", diagnostic.text},
+                         {"line", diagnostic.line},
+                         {"column", diagnostic.column},
+                         {"endColumn", diagnostic.endColumn}});
+    }
+    return array.dump();
+}
+
+SourceAssembly::SourceAssembly(const std::string& sourcePath, std::ostream& errors,
+                               DiagnosticsFormat format, AssemblyMode mode)
+    : sourcePath_(sourcePath), errors_(errors), format_(format), mode_(mode) {}
 
 bool SourceAssembly::Assemble(const std::string& content) {
+    printed_.clear();
+    const bool assembled = AssembleText(content);
+    if (format_ == DiagnosticsFormat::Json)
+        errors_ << JsonDiagnostics(printed_) << "\n";
+    return assembled;
+}
+
+bool SourceAssembly::AssembleText(const std::string& content) {
     if (content.empty()) {
-        dialogs_.ShowMessage("source is missing", {}, MessageButtons::Ok, false);
+        Print({DiagnosticSeverity::Error, "source is missing"});
         return false;
     }
     if (StartsWithUtf8Mark(content)) {
-        dialogs_.ShowMessage(kUtf8SourceMessage, {}, MessageButtons::Ok, false);
+        Print({DiagnosticSeverity::Error, kUtf8SourceMessage});
         return false;
     }
-    // An abandoned assembly has printed its message as a failed one has.
-    result_ = assembler_.Assemble(WithCrLfLineBreaks(content));
+    result_ = assembler_.Assemble(WithCrLfLineBreaks(content), mode_);
+    for (const Diagnostic& diagnostic : result_->Diagnostics) {
+        // Messages repeat source text, which is Windows-1252.
+        Print({diagnostic.Severity, Windows1252ToUtf8(diagnostic.Text), diagnostic.Line,
+               diagnostic.Column, diagnostic.EndColumn});
+    }
     const bool assembled = result_->Assembled();
-    if (!assembled && dialogs_.MessagesShown() == 0)
-        dialogs_.ShowMessage("assembly failed", {}, MessageButtons::Ok, false);
+    if (!assembled && result_->Diagnostics.empty())
+        Print({DiagnosticSeverity::Error, "assembly failed"});
     if (assembled)
         WarnOfCodePastTheRom();
     return assembled;
+}
+
+void SourceAssembly::Print(PrintedDiagnostic diagnostic) {
+    if (format_ == DiagnosticsFormat::Json)
+        printed_.push_back(std::move(diagnostic));
+    else
+        errors_ << GnuDiagnosticLine(sourcePath_, diagnostic) << "\n";
+}
+
+// The characters of a line of the assembled text, its line break not counted.
+int SourceAssembly::LineLength(int line) const {
+    const std::string& text = result_->SourceText;
+    const auto start = static_cast<std::size_t>(std::max(result_->LineStart[line], 1) - 1);
+    if (start >= text.size())
+        return 0;
+    const std::size_t end = text.find_first_of("\r\n", start);
+    return static_cast<int>((end == std::string::npos ? text.size() : end) - start);
 }
 
 // The assembler fills one cell past the 2048 bytes of ROM, which the board cannot keep: the
@@ -109,17 +163,19 @@ void SourceAssembly::WarnOfCodePastTheRom() {
         const LineCode& code = result_->LineBytes[static_cast<std::size_t>(line)];
         if (code.count > 0 && code.address + code.count > kRomSize) {
             const auto past = static_cast<std::int16_t>(std::max(code.address, kRomSize));
-            errors_ << sourcePath_ << ":" << line << ": warning: code at " << HexText(past, 4)
-                    << " lies past the ROM's end (07FF): the board cannot store it\n";
+            Print({DiagnosticSeverity::Warning,
+                   "code at " + HexText(past, 4) +
+                       " lies past the ROM's end (07FF): the board cannot store it",
+                   line, 1, LineLength(line) + 1});
             return;
         }
     }
     // An ORG past the ROM's end with no code after it: the line after the ORG starts there.
     for (int line = 1; line < result_->LineCount && line < Assembler::kMaxLines; ++line) {
         if (result_->LineBytes[static_cast<std::size_t>(line) + 1].address > kRomSize) {
-            errors_ << sourcePath_ << ":" << line
-                    << ": warning: code at 0800 lies past the ROM's end (07FF): the board "
-                       "cannot store it\n";
+            Print({DiagnosticSeverity::Warning,
+                   "code at 0800 lies past the ROM's end (07FF): the board cannot store it", line,
+                   1, LineLength(line) + 1});
             return;
         }
     }

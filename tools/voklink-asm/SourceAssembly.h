@@ -1,14 +1,15 @@
 // SourceAssembly: what the command-line tools share — reading a source file and assembling
-// it with every message printed as "FILE:LINE: text".
+// it with every message printed as editors and CI read it: "FILE:LINE:COLUMN: error: text"
+// (GNU form), or all of them as one JSON array.
 #pragma once
 
-#include "CommandLineDialogs.h"
 #include "assembler/Assembler.h"
 
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace voklink {
 
@@ -25,13 +26,39 @@ inline constexpr long long kLargestSource = 1024LL * 1024;
 std::optional<std::string> ReadSourceFile(const std::string& program, const std::string& path,
                                           std::ostream& errors);
 
+enum class DiagnosticsFormat {
+    Text, // one "FILE:LINE:COLUMN: error: text" a message ("FILE: error: text" without a line)
+    Json, // one JSON array of every message, written when the assembly is over
+};
+
+// One message as the tools print it: the assembler's diagnostics, and the tools' own messages
+// about the file as a whole (line 0, columns 0).
+struct PrintedDiagnostic {
+    DiagnosticSeverity severity = DiagnosticSeverity::Error;
+    std::string text; // UTF-8
+    int line = 0;
+    int column = 0;
+    int endColumn = 0;
+};
+
+// "FILE:LINE:COLUMN: error: text" ("FILE: error: text" for line 0), with the text made safe
+// for a terminal (MessageText); no line break.
+std::string GnuDiagnosticLine(const std::string& fileName, const PrintedDiagnostic& diagnostic);
+
+// The diagnostics as one JSON array of objects with the fields of Diagnostic: "severity"
+// ("error" or "warning"), "text", "line", "column", "endColumn"; no line break.
+std::string JsonDiagnostics(const std::vector<PrintedDiagnostic>& diagnostics);
+
 class SourceAssembly {
   public:
-    SourceAssembly(const std::string& sourcePath, std::ostream& errors);
+    SourceAssembly(const std::string& sourcePath, std::ostream& errors,
+                   DiagnosticsFormat format = DiagnosticsFormat::Text,
+                   AssemblyMode mode = AssemblyMode::StopAtFirstError);
 
     // Assembles the file's content (any line breaks). False when the text is empty or the
-    // assembly failed or was abandoned; the reason has been printed. An assembly that puts
-    // code past the board's ROM succeeds with a warning naming the line.
+    // assembly failed or was abandoned (a keep-going one: when any line failed); the reason has
+    // been printed. An assembly that puts code past the board's ROM succeeds with a warning
+    // naming the line.
     bool Assemble(const std::string& content);
 
     // What the last Assemble produced; an empty program before the first.
@@ -39,11 +66,16 @@ class SourceAssembly {
     std::shared_ptr<const AssemblyResult> Program() const { return result_; }
 
   private:
+    bool AssembleText(const std::string& content);
     void WarnOfCodePastTheRom();
+    int LineLength(int line) const;
+    void Print(PrintedDiagnostic diagnostic);
 
     std::string sourcePath_;
     std::ostream& errors_;
-    CommandLineDialogs dialogs_;
+    DiagnosticsFormat format_;
+    AssemblyMode mode_;
+    std::vector<PrintedDiagnostic> printed_; // the JSON form's, until the assembly is over
     Assembler assembler_;
     std::shared_ptr<const AssemblyResult> result_ = std::make_shared<const AssemblyResult>();
 };

@@ -9,6 +9,7 @@
 #include "debugger/Debugger.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
 
 #include <algorithm>
