@@ -37,6 +37,9 @@ class MemoryAnalysis {
     static constexpr int kRomByteRepeats = 3;
     static constexpr int kLinesPerPage = 10;
     static constexpr int kDumpRowsPerPage = 17;
+    // The debugger window's line while a page question waits, the question and a quote after it.
+    static constexpr const char* kWaitingForAnswer =
+        "Waiting: the board is held until the memory window's question is answered: \"";
 
     MemoryAnalysis(TargetLink& link, Assembler& assembler, Debugger& debugger, Dialogs& dialogs,
                    Clock& clock);

@@ -67,8 +67,15 @@ void MemoryAnalysis::AppendOutput(const std::string& text) {
 }
 
 bool MemoryAnalysis::AskToGoOn(const char* question, const char* title) {
-    return dialogs_.ShowMessage(question, title, MessageButtons::YesNo, false) ==
-           MessageAnswer::Yes;
+    // The board waits with the question: the debugger window says why it is still.
+    DebuggerWindow* debugWindow = debugger_.Window();
+    if (debugWindow != nullptr)
+        debugWindow->SetWaitingFor(std::string(kWaitingForAnswer) + question + "\"");
+    const bool goOn =
+        dialogs_.ShowMessage(question, title, MessageButtons::YesNo, false) == MessageAnswer::Yes;
+    if (debugger_.Window() != nullptr)
+        debugger_.Window()->SetWaitingFor("");
+    return goOn;
 }
 
 // No message box opens between the exchanges of the RAM and ROM patterns, so each text is

@@ -46,6 +46,10 @@ class DebuggerWindow {
     // until it is addressed again.
     virtual void SetAddressed(bool addressed) { (void)addressed; }
 
+    // Why the window is still while the board is held elsewhere (a question of the memory
+    // window waits for its answer); empty when nothing holds it.
+    virtual void SetWaitingFor(const std::string& reason) { (void)reason; }
+
     // T1: the monitor timer.
     virtual void StopMonitor() = 0;
     virtual void StartMonitor() = 0;

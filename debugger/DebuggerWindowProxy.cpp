@@ -11,7 +11,7 @@ namespace voklink {
 bool DebuggerWindowProxy::Frame::Empty() const {
     return !listing && !listingLines && !selection && !markedLines && !header && !registers &&
            !registerFontSize && !stack && echoLines.empty() && chooserEntries.empty() &&
-           !addressed && !monitorRunning && !show && !redrawLater;
+           !addressed && !waitingFor && !monitorRunning && !show && !redrawLater;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)
@@ -80,6 +80,8 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         window->FillRegisterChooser(entries);
     if (frame.addressed)
         window->SetAddressed(*frame.addressed);
+    if (frame.waitingFor)
+        window->SetWaitingFor(*frame.waitingFor);
     if (frame.monitorRunning) {
         if (*frame.monitorRunning)
             window->StartMonitor();
@@ -157,6 +159,10 @@ void DebuggerWindowProxy::AddEchoLine(const std::string& line) {
 
 void DebuggerWindowProxy::SetAddressed(bool addressed) {
     Update([&](Frame& frame) { frame.addressed = addressed; });
+}
+
+void DebuggerWindowProxy::SetWaitingFor(const std::string& reason) {
+    Update([&](Frame& frame) { frame.waitingFor = reason; });
 }
 
 void DebuggerWindowProxy::StopMonitor() {

@@ -51,6 +51,7 @@ class DebuggerWindowProxy final : public RunWindow {
     void SetStack(const std::string& text) override;
     void AddEchoLine(const std::string& line) override;
     void SetAddressed(bool addressed) override;
+    void SetWaitingFor(const std::string& reason) override;
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
@@ -73,6 +74,7 @@ class DebuggerWindowProxy final : public RunWindow {
         std::vector<std::string> echoLines; // oldest first
         std::vector<std::vector<std::string>> chooserEntries;
         std::optional<bool> addressed;
+        std::optional<std::string> waitingFor;
         std::optional<bool> monitorRunning;
         bool show = false;
         bool redrawLater = false;

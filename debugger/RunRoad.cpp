@@ -78,6 +78,7 @@ class ProgressMirror final : public DebuggerWindow {
     void SetStack(const std::string& text) override { window_.SetStack(text); }
     void AddEchoLine(const std::string& line) override { window_.AddEchoLine(line); }
     void SetAddressed(bool addressed) override { window_.SetAddressed(addressed); }
+    void SetWaitingFor(const std::string& reason) override { window_.SetWaitingFor(reason); }
     void StopMonitor() override { window_.StopMonitor(); }
     void StartMonitor() override { window_.StartMonitor(); }
     void ShowWindow() override { window_.ShowWindow(); }

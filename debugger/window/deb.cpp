@@ -185,6 +185,11 @@ void deb::CreateControls() {
     header->setBackgroundRole(QPalette::Window);
     header->setAutoFillBackground(true);
 
+    waitingLine = new QLabel(this);
+    waitingLine->setObjectName("waitingLine");
+    waitingLine->setTextFormat(Qt::PlainText);
+    waitingLine->hide();
+
     regs = new QTextEdit(this);
     regs->setObjectName("regs");
     regs->setFont(FixedPitchFont("Courier"));
@@ -282,6 +287,7 @@ void deb::ArrangeControls() {
     window->addWidget(header);
     window->addWidget(regs);
     window->addLayout(lower);
+    window->addWidget(waitingLine);
     // A fixed border: the window keeps the size its controls need.
     window->setSizeConstraint(QLayout::SetFixedSize);
 }

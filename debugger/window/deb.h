@@ -60,6 +60,8 @@ class deb final : public QWidget, public RunWindow {
     // An older window says so in its title; its run, step, stop, chg and breakpoint keys are
     // off until it is addressed again.
     void SetAddressed(bool addressed) override;
+    // A line under the output says why the window is still; hidden while nothing holds it.
+    void SetWaitingFor(const std::string& reason) override;
     void StopMonitor() override;
     void StartMonitor() override;
     void ShowWindow() override;
@@ -97,6 +99,7 @@ class deb final : public QWidget, public RunWindow {
     QRadioButton* Hyperdeb = nullptr;
     QComboBox* chg = nullptr;
     QLabel* header = nullptr;
+    QLabel* waitingLine = nullptr;
     QTextEdit* regs = nullptr;
     QGroupBox* num = nullptr;
     QRadioButton* hex = nullptr;

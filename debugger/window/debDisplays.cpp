@@ -141,6 +141,11 @@ void deb::SetAddressed(bool addressed) {
     runToLine->setEnabled(addressed);
 }
 
+void deb::SetWaitingFor(const std::string& reason) {
+    waitingLine->setText(QString::fromStdString(reason));
+    waitingLine->setVisible(!reason.empty());
+}
+
 void deb::StopMonitor() {
     T1->stop();
 }

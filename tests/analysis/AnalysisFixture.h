@@ -98,8 +98,10 @@ class TextAnalyseWindow final : public AnalyseWindow {
 class ProgressWindow final : public DebuggerWindow {
   public:
     std::string dt;
+    std::string waitingFor;
     int monitorStops = 0;
     std::string ListingText() const override { return dt; }
+    void SetWaitingFor(const std::string& reason) override { waitingFor = reason; }
     void SetListingText(const std::string& text) override { dt = text; }
     void SelectListing(int, int) override {}
     void SetHeader(const std::string&) override {}

@@ -229,6 +229,58 @@ TEST_F(AnalysisTest, StopHaltsARunningProgramAndTheWindowAndDebuggerReadOnUndist
     EXPECT_EQ(debugger.RamImage[2], 2);
 }
 
+// Answers each page question No, noting what the debugger window's waiting line said while
+// the question was open.
+class WaitWatchingDialogs final : public Dialogs {
+  public:
+    explicit WaitWatchingDialogs(const ProgressWindow& window) : window_(window) {}
+    std::vector<std::string> seenWhileAsked;
+
+    MessageAnswer ShowMessage(const std::string&, const std::string&, MessageButtons,
+                              bool) override {
+        seenWhileAsked.push_back(window_.waitingFor);
+        return MessageAnswer::No;
+    }
+    std::string InputBox(const std::string&, const std::string&, const std::string&, int,
+                         int) override {
+        return {};
+    }
+
+  private:
+    const ProgressWindow& window_;
+};
+
+// While a page question waits, the board is held: the debugger window says why, and the line
+// goes once the question is answered.
+TEST_F(AnalysisTest, TheDebuggerWindowSaysItWaitsForThePageQuestion) {
+    struct Case {
+        const char* name;
+        void (MemoryAnalysis::*click)();
+        const char* line;
+    };
+    const Case cases[] = {
+        {"ROM dump", &MemoryAnalysis::ReadRomClick,
+         "Waiting: the board is held until the memory window's question is answered: "
+         "\"continue?\""},
+        {"disassembler", &MemoryAnalysis::DisassClick,
+         "Waiting: the board is held until the memory window's question is answered: "
+         "\"next 10 lines?\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressWindow debuggerWindow;
+        debugger.AttachWindow(&debuggerWindow);
+        WaitWatchingDialogs asking(debuggerWindow);
+        MemoryAnalysis paged{link, assembler, debugger, asking, clock};
+
+        (paged.*c.click)();
+
+        EXPECT_EQ(asking.seenWhileAsked, (std::vector<std::string>{c.line}));
+        EXPECT_EQ(debuggerWindow.waitingFor, "") << "cleared once answered";
+        debugger.DetachWindow(&debuggerWindow);
+    }
+}
+
 TEST_F(AnalysisTest, ResetIsTheDebuggersResetAndLeavesAtAlone) {
     ProgressWindow debuggerWindow;
     debugger.AttachWindow(&debuggerWindow);

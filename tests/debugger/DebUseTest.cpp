@@ -88,6 +88,17 @@ TEST_F(DebUse, AnOlderWindowSaysSoAndRefusesCommandsUntilItIsAddressedAgain) {
     EXPECT_EQ(commandsOn(*window), allOn);
 }
 
+// The line that says why the window is still shows only while something holds the board.
+TEST_F(DebUse, TheWaitingLineShowsOnlyWhileItHasAReason) {
+    window->show();
+    EXPECT_FALSE(window->waitingLine->isVisible());
+    window->SetWaitingFor("held");
+    EXPECT_TRUE(window->waitingLine->isVisible());
+    EXPECT_EQ(window->waitingLine->text().toStdString(), "held");
+    window->SetWaitingFor("");
+    EXPECT_FALSE(window->waitingLine->isVisible());
+}
+
 TEST_F(DebUse, TheEchoBoxKeepsTheNewestLinesOnly) {
     const int kept = deb::kEchoLinesKept;
     ASSERT_EQ(kept, 10000);
