@@ -14,6 +14,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace voklink {
 namespace {
 
@@ -61,6 +63,7 @@ Application::~Application() {
 }
 
 void Application::End() {
+    ending_ = true;
     for (const QPointer<deb>& window : debuggerWindows_) {
         if (window)
             window->StopPolling();
@@ -73,9 +76,38 @@ void Application::End() {
         threaded_.Shutdown(exitWaitMs_);
         editor_.ShowStatus({});
     }
+    // A window's close whose end the board thread could no longer report.
+    while (windowCloseWaits_ > 0)
+        EndWindowCloseWait();
     // The board thread has ended: what the debugger holds may be read here.
     if (const std::string cells = debugger_.UnconfirmedCellsMessage(); !cells.empty())
         dialogs_.ShowMessage(FromCore(cells).toStdString(), kApplicationTitle);
+}
+
+void Application::DebuggerWindowGone(const QObject* gone) {
+    if (ending_)
+        return;
+    const bool anotherOpen =
+        std::any_of(debuggerWindows_.begin(), debuggerWindows_.end(),
+                    [gone](const QPointer<deb>& window) { return window && window != gone; });
+    if (anotherOpen)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    editor_.ShowStatus(QString::fromLatin1(kPuttingRomBack));
+    ++windowCloseWaits_;
+    // Queued behind the window's own release, which names the cells the board did not confirm.
+    const bool queued = threaded_.Board().PostCleanup(
+        [this] { threaded_.Ui().Post([this] { EndWindowCloseWait(); }); });
+    if (!queued)
+        EndWindowCloseWait();
+}
+
+void Application::EndWindowCloseWait() {
+    if (windowCloseWaits_ == 0)
+        return;
+    --windowCloseWaits_;
+    QGuiApplication::restoreOverrideCursor();
+    editor_.ShowStatus({});
 }
 
 void Application::SwitchTarget(std::function<void()> change) {
@@ -95,6 +127,8 @@ deb* Application::Run() {
     QPointer<deb> window = new deb(debugger_, &editor_);
     const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window, &clock_);
     debuggerWindows_.push_back(window);
+    QObject::connect(window, &QObject::destroyed, &editor_,
+                     [this](QObject* gone) { DebuggerWindowGone(gone); });
     editor_.RegisterWindow(window);
     // The road checks, assembles and selects in the text as it was at the click.
     PostWhileBusy([this, drawn, shown = editor_.EditorText(), text = editor_.SourceText()] {

@@ -73,12 +73,22 @@ class Application {
     // The end: polling stops, every patched ROM cell is put back (bounded wait), the board
     // thread ends, and cells the board did not confirm are named to the user.
     void End();
+    // A debugger window has gone: when it was the last, the busy pointer and the status line
+    // stay until the board has its patched cells back (the window queued that as it went).
+    void DebuggerWindowGone(const QObject* gone);
+    // One wait of a last window's close has ended: the busy pointer and the status line go.
+    void EndWindowCloseWait();
 
     // The boxes on the user-interface thread.
     Dialogs& dialogs_;
     // The board thread's time: the debugger window's redraw pause there.
     Clock& clock_;
     int exitWaitMs_ = kExitWaitMs;
+    // Set as the end begins: the windows that go with the editor then need no restore of
+    // their own. Made before the editor, so it is still there as the editor's windows go.
+    bool ending_ = false;
+    // Closes of the last debugger window whose restore has not ended yet.
+    int windowCloseWaits_ = 0;
     // First: the core below is made with its boxes, and it ends (with the board thread) before
     // the core goes.
     ThreadedBoard threaded_;

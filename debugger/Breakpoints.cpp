@@ -89,15 +89,15 @@ bool Debugger::ArmAll() {
     return runTarget_ < 0 || ArmCell(runTarget_, true);
 }
 
-void Debugger::RestorePatchedCells() {
+void Debugger::RestorePatchedCells(bool tell) {
     breakpointsArmed_ = false;
     while (!patched_.empty()) {
-        if (!RestoreCell(patched_.begin()->first, true))
+        if (!RestoreCell(patched_.begin()->first, tell))
             return;
     }
 }
 
-bool Debugger::ReleaseBreakpoints() {
+bool Debugger::ReleaseBreakpoints(bool tell) {
     runTarget_ = -1;
     if (patched_.empty())
         return true;
@@ -106,7 +106,7 @@ bool Debugger::ReleaseBreakpoints() {
         MoveRunState(runState_, RunEvent::Stop);
         SettleBoard();
     }
-    RestorePatchedCells();
+    RestorePatchedCells(tell);
     return patched_.empty();
 }
 

@@ -159,8 +159,9 @@ class Debugger {
     void HaltProgram();
     // Puts every patched ROM cell back (halting a running program first). False when the
     // board did not confirm a cell; it stays on the list of patched cells and is tried again
-    // at the next stop, window close or download.
-    bool ReleaseBreakpoints();
+    // at the next stop, window close or download. tell: the first cell not confirmed is
+    // named in its own message (without, the caller names them all).
+    bool ReleaseBreakpoints(bool tell = true);
     // The ROM cells that hold (or may hold, after a write that was not confirmed) a break
     // written by the debugger, with their original bytes.
     const std::map<std::int32_t, std::uint8_t>& PatchedCells() const { return patched_; }
@@ -176,7 +177,7 @@ class Debugger {
     void BreakpointsOnEvent(std::uint8_t code);
     void BreakpointsAfterPoll();
     bool ProgramDownloaded();
-    void RestorePatchedCells();
+    void RestorePatchedCells(bool tell = true);
     // Breakpoint work with the board.
     bool ArmCell(std::int32_t address, bool tell);
     bool RestoreCell(std::int32_t address, bool tell);

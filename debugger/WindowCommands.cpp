@@ -41,10 +41,17 @@ void Debugger::DetachWindow(DebuggerWindow* window) {
     const bool addressed = window_ == window;
     std::erase(windows_, window);
     window_ = windows_.empty() ? nullptr : windows_.back();
-    if (addressed && window_ != nullptr)
+    if (!addressed)
+        return;
+    if (window_ != nullptr) {
         window_->SetAddressed(true);
-    if (addressed)
         ReleaseBreakpoints();
+        return;
+    }
+    // With the last window gone nothing shows the board any more: every cell it did not
+    // confirm is named in one message, as at the end of the application.
+    if (!ReleaseBreakpoints(false))
+        ShowMessage(UnconfirmedCellsMessage());
 }
 
 // A command whose search found no board says so, once for the click; nothing is changed.

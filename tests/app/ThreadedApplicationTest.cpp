@@ -17,6 +17,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -333,6 +335,12 @@ class CleanBoardAtTheEndTest : public ThreadedApplicationTest {
         return cells;
     }
     std::shared_ptr<const AssemblyResult> downloaded;
+    // The busy pointer of a Run that an earlier test's application ended during (its restore
+    // was dropped with the board thread) is not this test's.
+    static void ForgetEarlierBusyPointers() {
+        while (QApplication::overrideCursor() != nullptr)
+            QApplication::restoreOverrideCursor();
+    }
 };
 
 // The windows go with the application, after the board thread has ended: the end itself puts
@@ -401,6 +409,52 @@ TEST_F(CleanBoardAtTheEndTest, ACellTheBoardDidNotConfirmIsNamedAtTheEnd) {
     EXPECT_EQ(dialogs.Texts(),
               std::vector<std::string>{"The board did not confirm that these ROM cells hold the "
                                        "program again (address:original byte):\r\n0004:40"});
+}
+
+// Closing the last debugger window puts the patched cells back while the busy pointer and the
+// status line say so; both go once the board has them back.
+TEST_F(CleanBoardAtTheEndTest, ClosingTheLastWindowPutsTheRomBackWhileTheBusyPointerShows) {
+    QPointer<deb> window = RunWithBreakpoints({2}, false);
+    ASSERT_FALSE(HasFailure());
+    ForgetEarlierBusyPointers();
+    window->T1->stop();
+    WaitForBoard();
+    Gate busy;
+    application->Board().Post([&busy] { busy.Pass(); });
+    ASSERT_TRUE(RunEventsUntil([&] { return busy.Arrived(); }));
+
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window.isNull());
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Editor().statusBar->currentMessage(), "Putting the board's ROM back ...");
+    EXPECT_EQ(CellsChanged(), std::vector<int>{4}) << "still patched while the thread is held";
+
+    busy.Open();
+    WaitForBoard();
+    EXPECT_EQ(CellsChanged(), std::vector<int>{});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Editor().statusBar->currentMessage(), "");
+    EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The board is gone when the last window closes: the cell it did not confirm is named in the
+// message of the end, once.
+TEST_F(CleanBoardAtTheEndTest, ACellTheBoardDidNotConfirmIsNamedWhenTheLastWindowCloses) {
+    QPointer<deb> window = RunWithBreakpoints({2}, false);
+    ASSERT_FALSE(HasFailure());
+    ForgetEarlierBusyPointers();
+    window->T1->stop();
+    WaitForBoard();
+    board.Unplug();
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WaitForBoard();
+    EXPECT_EQ(dialogs.Texts(),
+              std::vector<std::string>{"The board did not confirm that these ROM cells hold the "
+                                       "program again (address:original byte):\r\n0004:40"});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(Editor().statusBar->currentMessage(), "");
 }
 
 } // namespace
