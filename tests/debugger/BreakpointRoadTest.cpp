@@ -236,6 +236,37 @@ TEST_F(BreakpointRoadTest, TheStopHaltsARunningProgramAndShowsItsStateAtOnce) {
     EXPECT_EQ(CellsChanged(), std::vector<int>{});
 }
 
+// The stop polls until the board falls quiet, for four poll series at most: a backlog longer
+// than one series is read to its end (the stop's dump with it); a board that never falls quiet
+// gets four series and is left to the timer.
+TEST_F(BreakpointRoadTest, TheStopWaitsUpToFourPollSeriesForTheBoardToFallQuiet) {
+    struct Case {
+        const char* name;
+        int backlog; // events waiting on the board as the stop is sent
+        std::size_t polls;
+        bool quietAfter;
+    };
+    const Case cases[] = {
+        {"nothing waiting", 0, 2, true},
+        {"more than one series waiting", 30, 4, true},
+        {"more than four series waiting", 100, 4, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({"loop:   inc B0", "        jmp loop", "END"});
+        debugger.RunProgram();
+        debugger.MonitorTick();
+        debugger.MonitorTick();
+        board.LeaveStaleReports(c.backlog);
+        const std::size_t pollsBefore = recorder.WithCode(CmdPoll).size();
+        debugger.HaltProgram();
+        EXPECT_EQ(recorder.WithCode(CmdPoll).size() - pollsBefore, c.polls);
+        link.SendCommand(CmdPoll);
+        EXPECT_EQ(!link.PollReply(), c.quietAfter);
+        TickUntilQuiet();
+    }
+}
+
 TEST_F(BreakpointRoadTest, TheHostKeepsTheRunStateOfTheBoard) {
     LoadText(ReadExample("counter.vok"));
     EXPECT_EQ(debugger.RunState(), TargetRunState::Halted);

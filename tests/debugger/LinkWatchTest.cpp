@@ -79,6 +79,27 @@ TEST(LinkWatchTest, TheBoardIsLostFromTheFailedReadOnUntilASearchFindsItAgain) {
     EXPECT_EQ(rig.recorder.Codes(), (std::vector<std::uint8_t>{CmdWriteRam, CmdWriteRam, CmdStop}));
 }
 
+// Reads on the open device fail one after another before a search finds the board gone: the
+// loss dates from the first of them, not the last.
+TEST(LinkWatchTest, TheBoardIsLostAtTheFirstOfSeveralFailedReads) {
+    WatchRig rig;
+    const std::vector<HidInterfaceInfo> interfaces = rig.watch.EnumerateInterfaces();
+    ASSERT_EQ(interfaces.size(), 1u);
+    const std::unique_ptr<HidDevice> device = rig.watch.Open(interfaces[0].path);
+    ASSERT_NE(device, nullptr);
+    rig.board.Unplug();
+    std::vector<std::uint8_t> buffer(device->InputReportLength() + 1);
+    for (const char* at : {"14:03:27", "14:03:31", "14:03:35"}) {
+        rig.now = at;
+        EXPECT_EQ(device->Read(buffer, 50).status, HidReadStatus::Error) << at;
+    }
+    rig.now = "14:03:40";
+    EXPECT_TRUE(rig.watch.EnumerateInterfaces().empty());
+    EXPECT_EQ(rig.watch.Status(), (LinkStatus{LinkState::Lost, "14:03:27"}));
+    EXPECT_EQ(rig.published,
+              (std::vector<std::string>{"Board connected", "Board lost at 14:03:27"}));
+}
+
 TEST(LinkWatchTest, ABoardNeverFoundIsNotFoundNotLost) {
     WatchRig rig;
     rig.board.Unplug();

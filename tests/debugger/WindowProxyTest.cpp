@@ -4,8 +4,11 @@
 #include "DebuggerFixture.h"
 
 #include "analysis/AnalyseWindowProxy.h"
+#include "debugger/BoardThread.h"
 #include "debugger/DebuggerWindowProxy.h"
+#include "debugger/WindowLane.h"
 #include "platform/UiBridge.h"
+#include "support/Gate.h"
 #include "support/ManualUiQueue.h"
 #include "support/RecordingClock.h"
 
@@ -39,6 +42,7 @@ class CallLog final : public RunWindow {
     }
     void SetStack(const std::string& text) override { calls.push_back("stk " + text); }
     void AddEchoLine(const std::string& line) override { calls.push_back("echo " + line); }
+    void SetWaitingFor(const std::string& reason) override { calls.push_back("wait " + reason); }
     void StopMonitor() override { calls.push_back("stop"); }
     void StartMonitor() override { calls.push_back("start"); }
     void ShowWindow() override { calls.push_back("show"); }
@@ -63,6 +67,17 @@ TEST(DebuggerWindowProxyTest, NothingReachesTheWindowUntilTheUserInterfaceThread
     EXPECT_TRUE(rig.window.calls.empty());
     EXPECT_EQ(rig.queue.RunPosted(), 1); // one delivery for everything gathered
     EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"header Byte 0", "echo Break"}));
+}
+
+// The waiting line is set while the board thread is held in a question: it arrives at once
+// on its own, and its clearing after the answer arrives too.
+TEST(DebuggerWindowProxyTest, TheWaitingLineArrivesAndItsClearingToo) {
+    ProxyRig rig;
+    rig.proxy.SetWaitingFor("asked");
+    EXPECT_EQ(rig.queue.RunPosted(), 1);
+    rig.proxy.SetWaitingFor("");
+    EXPECT_EQ(rig.queue.RunPosted(), 1);
+    EXPECT_EQ(rig.window.calls, (std::vector<std::string>{"wait asked", "wait "}));
 }
 
 // Two dumps before the window draws: it draws the second; every output line arrives in order.
@@ -185,6 +200,36 @@ TEST(DebuggerWindowProxyTest, WithAClockTheTextsAreBuiltAtMostOnceARedrawPause) 
     proxy.Detach();
     clock.Advance(100);
     EXPECT_FALSE(proxy.DrawsNow()) << "no texts are built for a closed window";
+}
+
+// A tick queued while the monitor ran, which comes to run only after the monitor stopped,
+// does nothing: no poll follows a stop. A tick of a running monitor runs.
+TEST(WindowLaneTest, ATickQueuedBeforeTheMonitorStoppedDoesNotRun) {
+    struct Core {
+        int ticks = 0;
+        void DetachWindow(RunWindow*) {}
+    } core;
+    ManualUiQueue queue{true};
+    UiBridge ui{queue};
+    CallLog window;
+    auto proxy = std::make_shared<DebuggerWindowProxy>(ui, window);
+    BoardThread board;
+    WindowLane<Core, RunWindow, DebuggerWindowProxy> lane{core, window};
+    lane.QueueTo(board, proxy);
+
+    proxy->StartMonitor();
+    lane.Tick([](Core& ticked) { ++ticked.ticks; });
+    board.WaitUntilIdle();
+    EXPECT_EQ(core.ticks, 1) << "the monitor runs";
+
+    Gate held;
+    board.Post([&held] { held.Pass(); });
+    held.WaitForArrival();
+    lane.Tick([](Core& ticked) { ++ticked.ticks; });
+    proxy->StopMonitor();
+    held.Open();
+    board.WaitUntilIdle();
+    EXPECT_EQ(core.ticks, 1) << "the tick came after the stop";
 }
 
 TEST(AnalyseWindowProxyTest, WhatTheWindowHasNotTakenArrivesAsOneReplacementAndOneAppend) {
