@@ -1,10 +1,13 @@
 // Random sessions on the simulated board (fixed seeds): breakpoints toggled, run, step, stop,
-// run to line, and replies lost at the breakpoints' ROM and program-counter writes. After each
-// action the board's ROM differs from the download only in cells the host knows as patched
-// (and equals it when none is), the program's output is that of a run without breakpoints so
-// far, and the run state never leaves the table.
+// run to line, the window closed (and the next one opened on the same download), the board
+// unplugged and plugged in again, and replies lost at the breakpoints' ROM and program-counter
+// writes. After each action the board's ROM differs from the download only in cells the host
+// knows as patched (and equals it when none is), a close leaves no patched cell unnamed, the
+// program's output is that of a run without breakpoints up to the first unplug (a loss of power
+// clears the program's registers), and the run state never leaves the table.
 #include "DebuggerFixture.h"
 
+#include <algorithm>
 #include <random>
 
 namespace voklink::testing {
@@ -54,9 +57,10 @@ class RunControlRandomTest : public SimulatedBoardTest {
         return true;
     }
     // The output so far, without "Break" and the host's messages, is the rounds' output.
-    bool OutputAsWithoutBreakpoints(std::string& first) const {
+    bool OutputAsWithoutBreakpoints(std::string& first, std::size_t lines) const {
         std::size_t k = 0;
-        for (const std::string& line : window.echoLines) {
+        for (std::size_t n = 0; n < lines && n < window.echoLines.size(); ++n) {
+            const std::string& line = window.echoLines[n];
             if (line == "Break")
                 continue;
             if (line != kRoundOutput[k % kRoundOutput.size()]) {
@@ -77,15 +81,19 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
         const auto pick = [&random](int low, int high) {
             return std::uniform_int_distribution<int>(low, high)(random);
         };
+        board.PlugIn();
         board.Reset();
         window.echoLines.clear();
+        dialogs.shown.clear();
+        // The output lines before the first unplug of the session.
+        std::size_t linesBeforeUnplug = std::string::npos;
         Load(kRounds);
         for (const int line : debugger.Breakpoints().Lines())
             debugger.ToggleBreakpoint(line); // a fresh session
         ASSERT_TRUE(RomAsDownloaded());
         std::string history;
         for (int action = 0; action < 40; ++action) {
-            const int kind = pick(0, 9);
+            const int kind = pick(0, 11);
             std::string what;
             switch (kind) {
             case 0:
@@ -123,6 +131,28 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
                 board.LoseReplyTo(codes[code], occurrence);
                 break;
             }
+            case 10: {
+                what = "close";
+                dialogs.shown.clear();
+                debugger.DetachWindow(&window);
+                const bool named = !dialogs.shown.empty() &&
+                                   dialogs.shown.back().text == debugger.UnconfirmedCellsMessage();
+                ASSERT_TRUE(debugger.PatchedCells().empty() || named)
+                    << "patched cells left unnamed at the close\n"
+                    << history;
+                debugger.AttachWindow(&window);
+                break;
+            }
+            case 11:
+                if (board.IsPlugged()) {
+                    what = "unplug";
+                    linesBeforeUnplug = std::min(linesBeforeUnplug, window.echoLines.size());
+                    board.Unplug();
+                } else {
+                    what = "plug in";
+                    board.PlugIn();
+                }
+                break;
             default:
                 what = "ticks";
                 Ticks(pick(1, 10));
@@ -136,9 +166,11 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
             if (debugger.PatchedCells().empty())
                 ASSERT_TRUE(RomAsDownloaded());
             std::string wrong;
-            ASSERT_TRUE(OutputAsWithoutBreakpoints(wrong)) << wrong << "\n" << history;
+            ASSERT_TRUE(OutputAsWithoutBreakpoints(wrong, linesBeforeUnplug)) << wrong << "\n"
+                                                                              << history;
         }
         // The end of a session puts every cell back.
+        board.PlugIn();
         board.LoseReplyTo(0, 0);
         debugger.ReleaseBreakpoints();
         ASSERT_EQ(debugger.PatchedCells().size(), 0u);
