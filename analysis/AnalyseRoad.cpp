@@ -11,15 +11,8 @@
 namespace voklink {
 namespace {
 
-// Every step runs whatever befell the one before; what a step threw is logged, since nothing
-// shows it.
-template <typename Step> void PassOver(const char* step, Step run) {
-    try {
-        run();
-    } catch (const std::exception& error) {
-        LogCaughtError(std::string("Analyse: ") + step, error);
-    }
-}
+// Every step runs whatever befell the one before (PassOver); the log names this road so.
+constexpr const char* kRoad = "Analyse";
 
 } // namespace
 
@@ -32,11 +25,12 @@ bool AnalyseRoad::Open([[maybe_unused]] const std::string& sourceText, AnalyseWi
     analysis_.AttachWindow(&window);
     // The disassembler looks its mnemonics up in the instruction table. The names and line
     // tables of the program on the board stay as they are: an open debugger window shows them.
-    PassOver("instruction table", [&] { assembler_.LoadInstructionTable(); });
+    PassOver(kRoad, "instruction table", [&] { assembler_.LoadInstructionTable(); });
     bool ready = false;
-    PassOver("reset", [&] { ready = debugger_.ResetTarget(Debugger::ResetProgress::Silent); });
+    PassOver(kRoad, "reset",
+             [&] { ready = debugger_.ResetTarget(Debugger::ResetProgress::Silent); });
     if (showWindow)
-        PassOver("show", showWindow);
+        PassOver(kRoad, "show", showWindow);
     return ready;
 }
 

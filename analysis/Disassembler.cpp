@@ -16,14 +16,6 @@ namespace {
 constexpr int kMnemonicColumn = 20;
 constexpr int kOperandColumn = 30;
 
-std::string Hex2(int value) {
-    return HexText(static_cast<std::int16_t>(value), 2);
-}
-
-std::string Hex4(int value) {
-    return HexText(static_cast<std::int16_t>(value), 4);
-}
-
 bool IsPinPrefix(char prefix) {
     return prefix == 'p' || prefix == 'P';
 }

@@ -19,14 +19,6 @@ constexpr int kLastPatternRom = 0xFE; // so that address + 1 stays a byte
 constexpr int kFetchPauseMs = 100;
 constexpr std::size_t kDumpRowBytes = 16;
 
-std::string Hex2(int value) {
-    return HexText(static_cast<std::int16_t>(value), 2);
-}
-
-std::string Hex4(int value) {
-    return HexText(static_cast<std::int16_t>(value), 4);
-}
-
 // Two spaces, then one character a value: itself from 32 to 127, "." otherwise.
 std::string CharacterColumn(const std::array<std::uint8_t, kDumpRowBytes>& row) {
     std::string column = "  ";

@@ -12,10 +12,6 @@ namespace {
 constexpr std::size_t kBytesPerRecord = 16;
 constexpr std::size_t kBytesPerListingRow = 4;
 
-std::string Hex4(int value) {
-    return HexText32(value, 4);
-}
-
 std::string PaddedLeft(const std::string& text, std::size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }

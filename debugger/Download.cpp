@@ -19,14 +19,6 @@ namespace {
 constexpr const char* kNoTarget = "check target, check connection";
 constexpr const char* kProgressTitle = "write ROM\r\n";
 
-std::string Hex2(int value) {
-    return HexText(static_cast<std::int16_t>(value), 2);
-}
-
-std::string Hex4(int value) {
-    return HexText(static_cast<std::int16_t>(value), 4);
-}
-
 } // namespace
 
 Debugger::Debugger(TargetLink& link, Assembler& assembler, Dialogs& dialogs, Clock& clock)

@@ -12,10 +12,6 @@
 namespace voklink {
 namespace {
 
-std::string Hex2(int value) {
-    return HexText(static_cast<std::int16_t>(value), 2);
-}
-
 // The symbol name, or the letter, a blank and the number in decimal.
 std::string RegisterName(const std::array<std::string, AssemblyResult::kRegisterSlots>& names,
                          char letter, std::uint8_t number) {

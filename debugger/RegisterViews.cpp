@@ -12,10 +12,6 @@ constexpr int kRowsShown = 7;         // register views show history rows 0..6
 constexpr int kSymbolColumns = 10;    // the symbol view shows rows 0..9
 constexpr double kWordViewPoints = 8; // the word view needs a smaller font to fit
 
-std::string Hex2(int value) {
-    return HexText(static_cast<std::int16_t>(value), 2);
-}
-
 // Level set and mark set "^", level only "1", mark only "_", neither "0".
 char PortBitCharacter(bool level, bool mark) {
     if (level)

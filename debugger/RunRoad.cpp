@@ -13,23 +13,14 @@ namespace {
 
 constexpr const char* kSourceMissing = "source is missing";
 constexpr const char* kStartFailed = "USB kommunikations error";
-
-// A step whose errors are passed over: the road goes on with the next one. What it threw is
-// logged, since nothing shows it.
-template <typename Step> void PassOver(const char* step, Step run) {
-    try {
-        run();
-    } catch (const std::exception& error) {
-        LogCaughtError(std::string("Run: ") + step, error);
-    }
-}
+constexpr const char* kRoad = "Run"; // how the log names this road
 
 // A step whose error counts as its failure.
 template <typename Step> bool Succeeds(const char* step, Step run) {
     try {
         return run();
     } catch (const std::exception& error) {
-        LogCaughtError(std::string("Run: ") + step, error);
+        LogCaughtError(std::string(kRoad) + ": " + step, error);
         return false;
     }
 }
@@ -64,7 +55,7 @@ class ProgressMirror final : public DebuggerWindow {
         std::string line = OneLine(text);
         if (show_ && line != shown_) {
             shown_ = std::move(line);
-            PassOver("progress", [&] { show_(shown_); });
+            PassOver(kRoad, "progress", [&] { show_(shown_); });
         }
     }
     void SetListingLines(int firstLine) override { window_.SetListingLines(firstLine); }
@@ -99,18 +90,19 @@ RunOutcome RunRoad::Run(const std::string& sourceText, RunWindow& window) {
     // From its creation on, the new window is the one the debugger addresses.
     debugger_.AttachWindow(&window);
     if (sourceText.empty()) {
-        PassOver("message", [&] { dialogs_.ShowMessage(kSourceMissing, kApplicationTitle); });
+        PassOver(kRoad, "message",
+                 [&] { dialogs_.ShowMessage(kSourceMissing, kApplicationTitle); });
         return RunOutcome::SourceMissing;
     }
     bool refused = false;
     if (RefuseSource)
-        PassOver("source check", [&] { refused = RefuseSource(); });
+        PassOver(kRoad, "source check", [&] { refused = RefuseSource(); });
     if (refused)
         return RunOutcome::SourceRefused;
-    PassOver("monitor", [&] { window.StopMonitor(); });
+    PassOver(kRoad, "monitor", [&] { window.StopMonitor(); });
     // The program the breakpoints were set in goes: the board's ROM holds it as downloaded
     // again, whatever becomes of this Run.
-    PassOver("breakpoints", [&] { debugger_.ReleaseBreakpoints(); });
+    PassOver(kRoad, "breakpoints", [&] { debugger_.ReleaseBreakpoints(); });
     const std::shared_ptr<const AssemblyResult> program = Assemble(sourceText);
     if (!program)
         return RunOutcome::AssemblyFailed;
@@ -123,14 +115,15 @@ RunOutcome RunRoad::RunAssembled(std::shared_ptr<const AssemblyResult> program, 
         loaded != RunOutcome::Shown)
         return loaded;
     if (!Succeeds("start", [&] { return debugger_.PrepareStart(); })) {
-        PassOver("message", [&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });
+        PassOver(kRoad, "message", [&] { dialogs_.ShowMessage(kStartFailed, kApplicationTitle); });
         return RunOutcome::StartFailed;
     }
-    PassOver("chooser", [&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
-    PassOver("refresh", [&] { debugger_.RefreshDebugView(); });
-    PassOver("monitor", [&] { window.StopMonitor(); });
+    PassOver(kRoad, "chooser",
+             [&] { window.FillRegisterChooser(debugger_.RegisterChooserEntries()); });
+    PassOver(kRoad, "refresh", [&] { debugger_.RefreshDebugView(); });
+    PassOver(kRoad, "monitor", [&] { window.StopMonitor(); });
     debugger_.NumberBase = OutputBase::Hexadecimal;
-    PassOver("show", [&] { window.ShowWindow(); });
+    PassOver(kRoad, "show", [&] { window.ShowWindow(); });
     return RunOutcome::Shown;
 }
 
@@ -150,7 +143,7 @@ std::shared_ptr<const AssemblyResult> RunRoad::Assemble(const std::string& sourc
     if (result->Assembled())
         return result;
     if (result->FailingSelection && SelectFailingLine)
-        PassOver("selection", [&] { SelectFailingLine(*result->FailingSelection); });
+        PassOver(kRoad, "selection", [&] { SelectFailingLine(*result->FailingSelection); });
     return nullptr;
 }
 
@@ -164,13 +157,13 @@ RunOutcome RunRoad::ResetAndDownload(RunWindow& window,
     if (!Succeeds("reset", [&] { return debugger_.ResetTarget(); })) {
         outcome = RunOutcome::ResetFailed;
     } else {
-        PassOver("monitor", [&] { window.StopMonitor(); });
+        PassOver(kRoad, "monitor", [&] { window.StopMonitor(); });
         if (!Succeeds("download", [&] { return debugger_.DownloadCode(std::move(program)); }))
             outcome = RunOutcome::DownloadFailed;
     }
     debugger_.DetachWindow(&mirror); // the window below it is addressed again
     if (ShowProgress)
-        PassOver("progress", [&] { ShowProgress(""); });
+        PassOver(kRoad, "progress", [&] { ShowProgress(""); });
     return outcome;
 }
 

@@ -1,4 +1,4 @@
-// HexText, HexText32: uppercase hexadecimal text of a fixed number of digits.
+// HexText, HexText32, Hex2, Hex4: uppercase hexadecimal text of a fixed number of digits.
 #include "link/HexText.h"
 
 namespace voklink {
@@ -25,6 +25,14 @@ std::string HexText(std::int16_t value, std::int16_t width) {
 
 std::string HexText32(std::int32_t value, std::int16_t width) {
     return FitToWidth(static_cast<std::uint32_t>(value), width);
+}
+
+std::string Hex2(int value) {
+    return HexText(static_cast<std::int16_t>(value), 2);
+}
+
+std::string Hex4(int value) {
+    return HexText(static_cast<std::int16_t>(value), 4);
 }
 
 } // namespace voklink

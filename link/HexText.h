@@ -1,4 +1,4 @@
-// HexText, HexText32: uppercase hexadecimal text of a fixed number of digits.
+// HexText, HexText32, Hex2, Hex4: uppercase hexadecimal text of a fixed number of digits.
 #pragma once
 
 #include <cstdint>
@@ -13,5 +13,9 @@ std::string HexText32(std::int32_t value, std::int16_t width);
 
 // The same digits as HexText32 appended to text, for long texts built digit group by group.
 void AppendHexText(std::string& text, std::uint32_t value, int width);
+
+// A byte's two digits and an address's or word's four: the low-order digits of value.
+std::string Hex2(int value);
+std::string Hex4(int value);
 
 } // namespace voklink

@@ -28,4 +28,14 @@ inline void LogCaughtError(std::string_view where, const std::exception& error) 
               << '\n';
 }
 
+// A step whose errors are passed over: the caller goes on with its next step. What it threw is
+// logged as "ROAD: STEP", since nothing shows it.
+template <typename Step> void PassOver(std::string_view road, std::string_view step, Step run) {
+    try {
+        run();
+    } catch (const std::exception& error) {
+        LogCaughtError(std::string(road) + ": " + std::string(step), error);
+    }
+}
+
 } // namespace voklink

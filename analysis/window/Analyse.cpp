@@ -28,11 +28,6 @@ QPushButton* Button(QWidget* parent, const char* name) {
     return button;
 }
 
-// Qt's text boxes break lines at a single '\n'; the core appends whole CR LF pairs.
-QString DisplayText(std::string_view coreText) {
-    return FromCore(coreText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
 } // namespace
 
 Analyse::Analyse(MemoryAnalysis& analysis, QWidget* parent)

@@ -21,14 +21,6 @@
 #include <utility>
 
 namespace voklink {
-namespace {
-
-// Qt's text boxes break lines at a single '\n'.
-QString DisplayText(std::string_view coreText) {
-    return FromCore(coreText).replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
-} // namespace
 
 std::string deb::ListingText() const {
     return listingText_;

@@ -68,8 +68,14 @@ TEST(AnalyseRoadErrors, AnErrorInTheResetDoesNotKeepTheWindowFromOpening) {
     AnalyseRoad road{assembler, debugger, analysis};
     TextAnalyseWindow window;
     int shows = 0;
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(road.Open("", window, [&shows] { ++shows; }));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(shows, 1);
+    // Nothing shows the reset's error, so the log names the road and the step.
+    EXPECT_NE(logged.find("voklink: Analyse: reset: std::runtime_error: no interface list\n"),
+              std::string::npos)
+        << logged;
     EXPECT_TRUE(AssemblerProbe(assembler).FindMnemonic("MOV"));
 }
 

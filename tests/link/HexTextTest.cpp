@@ -36,5 +36,23 @@ TEST(HexText32, FixedWidthUppercase) {
         EXPECT_EQ(HexText32(c.value, c.width), c.text) << c.value << " width " << c.width;
 }
 
+// The digits the debugger's and the disassembler's texts and the listing show: the low-order
+// ones, so a value past the width or below zero keeps its last digits.
+TEST(Hex2AndHex4, LowOrderDigits) {
+    const struct {
+        int value;
+        const char* hex2;
+        const char* hex4;
+    } cases[] = {
+        {0, "00", "0000"},      {0x0A, "0A", "000A"},   {0xFF, "FF", "00FF"},
+        {0x1234, "34", "1234"}, {0xFFFF, "FF", "FFFF"}, {0x12345, "45", "2345"},
+        {-1, "FF", "FFFF"},     {-0x100, "00", "FF00"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Hex2(c.value), c.hex2) << c.value;
+        EXPECT_EQ(Hex4(c.value), c.hex4) << c.value;
+    }
+}
+
 } // namespace
 } // namespace voklink
