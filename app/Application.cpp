@@ -64,9 +64,9 @@ Application::~Application() {
 
 void Application::End() {
     ending_ = true;
-    for (const QPointer<deb>& window : debuggerWindows_) {
+    for (const QPointer<QWidget>& window : debuggerWindows_) {
         if (window)
-            window->StopPolling();
+            static_cast<deb*>(window.data())->StopPolling();
     }
     // Runs even if the board thread is stopping already, after the sequence that runs now.
     threaded_.Board().PostCleanup([this] { debugger_.ReleaseBreakpoints(); });
@@ -89,7 +89,7 @@ void Application::DebuggerWindowGone(const QObject* gone) {
         return;
     const bool anotherOpen =
         std::any_of(debuggerWindows_.begin(), debuggerWindows_.end(),
-                    [gone](const QPointer<deb>& window) { return window && window != gone; });
+                    [gone](const QPointer<QWidget>& window) { return window && window != gone; });
     if (anotherOpen)
         return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -119,14 +119,15 @@ void Application::SwitchTarget(std::function<void()> change) {
 
 deb* Application::Run() {
     // The new window is the one that polls the board; earlier ones stop asking.
-    std::erase_if(debuggerWindows_, [](const QPointer<deb>& window) { return window.isNull(); });
-    for (const QPointer<deb>& earlier : debuggerWindows_)
-        earlier->StopPolling();
+    std::erase_if(debuggerWindows_,
+                  [](const QPointer<QWidget>& window) { return window.isNull(); });
+    for (const QPointer<QWidget>& earlier : debuggerWindows_)
+        static_cast<deb*>(earlier.data())->StopPolling();
 
     // A tool window of the editor's: it stays above the editor and closes with it.
     QPointer<deb> window = new deb(debugger_, &editor_);
     const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window, &clock_);
-    debuggerWindows_.push_back(window);
+    debuggerWindows_.emplace_back(window.data());
     QObject::connect(window, &QObject::destroyed, &editor_,
                      [this](QObject* gone) { DebuggerWindowGone(gone); });
     editor_.RegisterWindow(window);

@@ -99,7 +99,8 @@ class Application {
     frmvok editor_;
     RunRoad runRoad_;
     AnalyseRoad analyseRoad_;
-    std::vector<QPointer<deb>> debuggerWindows_;
+    // Held as widgets: a window's destroyed() comes from ~QWidget, when it is a deb no more.
+    std::vector<QPointer<QWidget>> debuggerWindows_;
 };
 
 } // namespace voklink
