@@ -7,6 +7,7 @@
 #include "debugger/DebuggerWindow.h"
 #include "debugger/DisplayChoices.h"
 #include "debugger/SnapshotHistory.h"
+#include "debugger/SourcePosition.h"
 #include "debugger/TargetRunState.h"
 
 #include <array>
@@ -170,6 +171,12 @@ class Debugger {
     std::string UnconfirmedCellsMessage() const;
     void ShowBreakpointMarks();
 
+    // --- The source view (SourcePosition.cpp) ---------------------------------------------
+    // Where the program stands by line of the downloaded text, with the breakpoints' lines.
+    SourcePosition CurrentSourcePosition() const;
+    // Hands the position to the addressed window when it differs from what it was last shown.
+    void ShowSourcePosition();
+
   private:
     // Hooks of the run, step, monitor and download commands.
     bool BreakpointsBeforeRun();
@@ -225,6 +232,9 @@ class Debugger {
     DebuggerWindow* window_ = nullptr;     // the newest of windows_
     std::vector<DebuggerWindow*> windows_; // attached and still open, oldest first
     std::shared_ptr<const AssemblyResult> program_;
+    // What the source view was last shown, and in which window.
+    const DebuggerWindow* sourcePositionWindow_ = nullptr;
+    SourcePosition sourcePositionShown_;
 };
 
 } // namespace voklink

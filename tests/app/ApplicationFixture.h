@@ -7,6 +7,7 @@
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/window/deb.h"
+#include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "link/TargetLink.h"
 #include "support/CommandRecorder.h"
@@ -14,6 +15,7 @@
 #include "support/RecordingDialogs.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QApplication>
 #include <QDir>
 #include <QSettings>
