@@ -7,12 +7,15 @@
 
 namespace voklink {
 
-SourceStop SourceStopOf(TargetRunState state, bool onBreakpoint) {
+SourceStop SourceStopOf(TargetRunState state, bool onBreakpoint, bool afterOwnBreak) {
     switch (state) {
     case TargetRunState::Running:
         return SourceStop::Running;
     case TargetRunState::AtBreak:
-        return onBreakpoint ? SourceStop::Breakpoint : SourceStop::Break;
+        if (onBreakpoint)
+            return SourceStop::Breakpoint;
+        // Not the program's own break: the line run to.
+        return afterOwnBreak ? SourceStop::Break : SourceStop::Halted;
     default:
         // A step's dump has not come yet: the program stands where it stood until it does.
         return onBreakpoint ? SourceStop::Breakpoint : SourceStop::Halted;
@@ -56,7 +59,13 @@ SourcePosition Debugger::CurrentSourcePosition() const {
         position.programCounter = ShownProgramCounter();
         position.line = LineForAddress(position.programCounter);
     }
-    position.stop = SourceStopOf(runState_, position.line != 0 && breakpoints_.Has(position.line));
+    // The program's own break is an instruction of its text just before the program counter.
+    const std::int32_t before = position.programCounter - 1;
+    const int breakLine = before >= 0 ? CodeLineContaining(*program_, before) : 0;
+    const bool afterOwnBreak = breakLine != 0 && programLines_.CodeAddress(breakLine) == before &&
+                               programLines_.ImageByte(before) == kBreakInstruction;
+    position.stop = SourceStopOf(runState_, position.line != 0 && breakpoints_.Has(position.line),
+                                 afterOwnBreak);
     if (position.stop == SourceStop::Running)
         position.line = 0;
     return position;

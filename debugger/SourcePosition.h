@@ -39,7 +39,8 @@ struct SourcePosition {
 std::string SourcePositionText(const SourcePosition& position, int shownLine, bool changedSinceRun,
                                bool boardLost);
 
-// The state a run state and a breakpoint on the program counter's line show as.
-SourceStop SourceStopOf(TargetRunState state, bool onBreakpoint);
+// The state a run state shows as: onBreakpoint, the program counter's line carries a
+// breakpoint; afterOwnBreak, the instruction before it is a break of the program's text.
+SourceStop SourceStopOf(TargetRunState state, bool onBreakpoint, bool afterOwnBreak);
 
 } // namespace voklink
