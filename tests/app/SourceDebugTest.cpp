@@ -5,9 +5,11 @@
 
 #include <QFile>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextEdit>
 #include <QTimer>
 
 namespace voklink::testing {
@@ -219,6 +221,47 @@ TEST_F(SourceDebugTest, MarksFollowTheirLinesThroughEditsOrGo) {
     EXPECT_EQ(Arrow(), 7);
     EXPECT_EQ(Dots(), std::vector<int>{9});
     EXPECT_EQ(Status(), "Halted at line 8 (0000)");
+}
+
+// README's "Your first program", sentence by sentence, with the keys and the editor's arrow.
+TEST_F(SourceDebugTest, TheFirstProgramWalkThroughHolds) {
+    OpenExample("first.vok");
+    Key(Qt::Key_F5);
+    ASSERT_NE(Window(), nullptr);
+    ASSERT_TRUE(Window()->isVisible());
+    EXPECT_EQ(Window()->ProgramCounterHighlight().selectedText().trimmed(), "start:  clr sum");
+    EXPECT_EQ(Arrow(), 5);
+    EXPECT_EQ(Status(), "Halted at line 6 (0000)");
+    Key(Qt::Key_F11);
+    Tick();
+    EXPECT_EQ(Arrow(), 6);
+    Key(Qt::Key_F11);
+    Tick();
+    EXPECT_EQ(Arrow(), 7);
+    EXPECT_EQ(Status(), "Halted at line 8 (0005)");
+    Window()->Hyperdeb->click();
+    EXPECT_TRUE(Window()->regs->toPlainText().contains("sum")) << "the Symboldeb view";
+
+    ClickGutter(9);
+    EXPECT_EQ(Dots(), std::vector<int>{9});
+    EXPECT_EQ(Window()->MarkedListingRows(), std::vector<int>{9}) << "listing rows from line 1";
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(StatusBecomes("Stopped at breakpoint, line 10 (000A)")) << Status().toStdString();
+    EXPECT_EQ(Arrow(), 9);
+    EXPECT_EQ(Window()->echo->toPlainText().section('\n', 0, 1), "Break\nsum: 07");
+    CaretToBlock(9);
+    Key(Qt::Key_F9);
+    EXPECT_TRUE(Dots().empty());
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(StatusBecomes("Stopped at break, line 14 (0012)")) << Status().toStdString();
+    EXPECT_EQ(Arrow(), 13);
+    EXPECT_EQ(Window()->echo->toPlainText().section('\n', 0, 3), "Break\nsum: 15\nsum: 0E\nBreak");
+    // The listing draws at most once a redraw pause: its last state comes when the pause ends.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Window()->ProgramCounterHighlight().selectedText().trimmed() == "jmp start";
+        },
+        10000));
 }
 
 // Closing the last debugger window ends the session: no marks, no state in the status bar.

@@ -111,7 +111,7 @@ TEST(LinkWatchTest, SwitchingTheTargetIsNoLoss) {
     rig.link.SendCommand(CmdStop);
     rig.board.Unplug();
     rig.watch.SetTarget(false);
-    rig.link.SendCommand(CmdStop);
+    rig.link.FindTarget(); // as the switch of the target searches
     rig.link.SendCommand(CmdStop);
     EXPECT_EQ(rig.watch.Status().state, LinkState::NotFound);
     EXPECT_EQ(rig.published,

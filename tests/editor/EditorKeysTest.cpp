@@ -4,6 +4,7 @@
 
 #include "editor/Filer.h"
 
+#include <QPushButton>
 #include <QTest>
 
 namespace voklink::testing {
