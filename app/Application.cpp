@@ -71,7 +71,8 @@ void Application::ConnectDebugCommands() {
     // Each command goes to the addressed window as its own button or key would.
     const auto click = [this](QPushButton* deb::*button) {
         return [this, button] {
-            if (deb* window = AddressedWindow(); window != nullptr && (window->*button)->isEnabled())
+            if (deb* window = AddressedWindow();
+                window != nullptr && (window->*button)->isEnabled())
                 (window->*button)->click();
         };
     };

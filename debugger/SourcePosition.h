@@ -24,8 +24,8 @@ enum class SourceStop {
 struct SourcePosition {
     SourceStop stop = SourceStop::Halted;
     std::int32_t programCounter = -1; // -1 before the first dump or start preparation
-    int line = 0; // the instruction's own line in the downloaded text; 0 none
-    std::vector<int> breakpoints; // lines of the downloaded text, ascending
+    int line = 0;                     // the instruction's own line in the downloaded text; 0 none
+    std::vector<int> breakpoints;     // lines of the downloaded text, ascending
     // The program as downloaded, with the text it was cut from; null before a download.
     std::shared_ptr<const AssemblyResult> program;
     bool operator==(const SourcePosition&) const = default;

@@ -34,6 +34,8 @@ QLabel* StatusLabel(frmvok& editor, const char* name) {
     auto* label = new QLabel(editor.statusBar);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
+    // Air between the two texts and the side assembly's.
+    label->setContentsMargins(12, 0, 4, 0);
     editor.statusBar->addPermanentWidget(label);
     return label;
 }
@@ -57,7 +59,8 @@ void SourceDebugView::BuildMenu() {
     mnuDebug->addSeparator();
     mnuDebugStep = DebugItem(editor_, mnuDebug, "mnuDebugStep", "&Step", Qt::Key_F11);
     mnuDebugStepOver = DebugItem(editor_, mnuDebug, "mnuDebugStepOver", "Step &over", Qt::Key_F10);
-    mnuDebugStepOut = DebugItem(editor_, mnuDebug, "mnuDebugStepOut", "Step o&ut", Qt::SHIFT | Qt::Key_F11);
+    mnuDebugStepOut =
+        DebugItem(editor_, mnuDebug, "mnuDebugStepOut", "Step o&ut", Qt::SHIFT | Qt::Key_F11);
     mnuDebugRunToCaret =
         DebugItem(editor_, mnuDebug, "mnuDebugRunToCaret", "Run to &caret", Qt::CTRL | Qt::Key_F10);
     mnuDebug->addSeparator();
@@ -133,8 +136,8 @@ void SourceDebugView::ShowPosition(const SourcePosition& position) {
     const bool newProgram = !position_ || position_->program != position.program;
     position_ = position;
     if (newProgram) {
-        programLines_ = position.program ? TextLines(position.program->SourceText)
-                                         : std::vector<std::string>{};
+        programLines_ =
+            position.program ? TextLines(position.program->SourceText) : std::vector<std::string>{};
         Follow();
         return;
     }

@@ -25,7 +25,7 @@ class frmvok;
 // What the Debug menu's commands do; the application fills them in. A command left empty
 // leaves its menu item greyed. Lines are those of the downloaded text.
 struct DebugCommands {
-    std::function<void()> run; // a new Run: assemble, download and open a debugger window
+    std::function<void()> run;     // a new Run: assemble, download and open a debugger window
     std::function<void()> proceed; // run or continue the program loaded
     std::function<void()> stop;
     std::function<void()> step;

@@ -44,6 +44,23 @@ const QColor kBreakpointColour(0xC8, 0x10, 0x10);
 const QColor kArrowColour(0xE0, 0xA0, 0x00);
 const QColor kArrowLineBackground(0xFF, 0xF3, 0xB0);
 
+// An arrow pointing right that fills the cell's height.
+QPainterPath ArrowShape(const QRectF& cell) {
+    const double middle = cell.center().y();
+    const double half = cell.height() / 2;
+    const double shaft = half * 0.36;
+    QPainterPath arrow;
+    arrow.moveTo(cell.left(), middle - shaft);
+    arrow.lineTo(cell.center().x(), middle - shaft);
+    arrow.lineTo(cell.center().x(), middle - half * 0.76);
+    arrow.lineTo(cell.right(), middle);
+    arrow.lineTo(cell.center().x(), middle + half * 0.76);
+    arrow.lineTo(cell.center().x(), middle + shaft);
+    arrow.lineTo(cell.left(), middle + shaft);
+    arrow.closeSubpath();
+    return arrow;
+}
+
 // Keys that the window's menu items carry as shortcuts; the text box must not take them.
 bool IsMenuKey(const QKeyEvent& key) {
     return key.matches(QKeySequence::Cut) || key.matches(QKeySequence::Copy) ||
@@ -102,9 +119,9 @@ void SourceEdit::UpdateLineNumberWidth() {
 void SourceEdit::PlaceColumns() {
     const QRect area = contentsRect();
     int left = area.left();
-    for (const auto& [column, width] : {std::pair{gutter_, GutterWidth()},
-                                        std::pair{lineNumbers_, LineNumberWidth()},
-                                        std::pair{addresses_, AddressWidth()}}) {
+    for (const auto& [column, width] :
+         {std::pair{gutter_, GutterWidth()}, std::pair{lineNumbers_, LineNumberWidth()},
+          std::pair{addresses_, AddressWidth()}}) {
         column->setGeometry(left, area.top(), width, area.height());
         left += width;
     }
@@ -178,29 +195,21 @@ void SourceEdit::PaintGutter(QPaintEvent* event) {
     ForVisibleBlocks(event->rect(), [&](const QTextBlock& block, int top, int) {
         const int number = block.blockNumber();
         const QRectF cell(2, top, size, size);
-        if (std::binary_search(breakpointBlocks_.begin(), breakpointBlocks_.end(), number)) {
+        const bool dot =
+            std::binary_search(breakpointBlocks_.begin(), breakpointBlocks_.end(), number);
+        if (dot) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(kBreakpointColour);
             painter.drawEllipse(cell.adjusted(size * 0.2, size * 0.2, -size * 0.2, -size * 0.2));
         }
         if (number == arrowBlock_) {
-            // An arrow pointing at the line, over the dot when the line carries both.
-            QPainterPath arrow;
-            const double middle = cell.center().y();
-            const double left = cell.left() + size * 0.1;
-            const double right = cell.right() - size * 0.05;
-            const double shaft = size * 0.18;
-            arrow.moveTo(left, middle - shaft);
-            arrow.lineTo(cell.center().x(), middle - shaft);
-            arrow.lineTo(cell.center().x(), middle - size * 0.38);
-            arrow.lineTo(right, middle);
-            arrow.lineTo(cell.center().x(), middle + size * 0.38);
-            arrow.lineTo(cell.center().x(), middle + shaft);
-            arrow.lineTo(left, middle + shaft);
-            arrow.closeSubpath();
+            // On a dot the arrow is drawn smaller, so that the dot still shows around it.
+            const QRectF place =
+                dot ? cell.adjusted(size * 0.22, size * 0.25, -size * 0.12, -size * 0.25)
+                    : cell.adjusted(size * 0.1, size * 0.1, -size * 0.05, -size * 0.1);
             painter.setPen(QPen(kArrowColour.darker(150), 1));
             painter.setBrush(kArrowColour);
-            painter.drawPath(arrow);
+            painter.drawPath(ArrowShape(place));
         }
     });
 }

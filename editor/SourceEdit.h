@@ -71,7 +71,7 @@ class SourceEdit final : public QPlainTextEdit {
     QWidget* addresses_;
     bool addressesShown_ = false;
     QStringList lineCode_;
-    QTextCursor failingMark_; // on the marked block; null while nothing is marked
+    QTextCursor failingMark_;           // on the marked block; null while nothing is marked
     std::vector<int> breakpointBlocks_; // ascending
     int arrowBlock_ = -1;
 };

@@ -20,8 +20,8 @@ std::vector<std::string> TextLines(std::string_view text) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
-        std::string_view line =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         lines.emplace_back(line);
@@ -54,8 +54,7 @@ SourceLineMap SourceLineMap::Between(const std::vector<std::string>& program,
     std::vector<std::pair<std::size_t, std::size_t>> anchors;
     for (std::size_t k = 0; k < prefix; ++k)
         anchors.emplace_back(k, k);
-    if (middleProgram > 0 && middleCurrent > 0 &&
-        middleProgram * middleCurrent <= kLargestMiddle) {
+    if (middleProgram > 0 && middleCurrent > 0 && middleProgram * middleCurrent <= kLargestMiddle) {
         // The longest common run of lines of the two middles, by dynamic programming.
         std::vector<std::vector<std::uint32_t>> longest(
             middleProgram + 1, std::vector<std::uint32_t>(middleCurrent + 1, 0));

@@ -5,8 +5,8 @@
 #include "editor/EditorTexts.h"
 #include "editor/Filer.h"
 #include "editor/LiveAssemblyView.h"
-#include "editor/SourceDebugView.h"
 #include "editor/SettingsRecentFileStore.h"
+#include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "editor/SourceHighlighter.h"
 #include "editor/ToolbarIcons.h"
@@ -142,7 +142,8 @@ void frmvok::BuildMenus() {
 
     mnuSearch = menuBar->addMenu("&Search");
     mnuSearch->setObjectName("mnuSearch");
-    mnuSearchFind = MenuItem(mnuSearch, "mnuSearchFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F));
+    mnuSearchFind =
+        MenuItem(mnuSearch, "mnuSearchFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuSearchFindNext =
         MenuItem(mnuSearch, "mnuSearchFindNext", "Searchnext", QKeySequence(Qt::Key_F3));
     connect(mnuSearchFind, &QAction::triggered, this, &frmvok::Find);

@@ -23,7 +23,7 @@ enum class LinkState {
 
 struct LinkStatus {
     LinkState state = LinkState::NotSearched;
-    std::string lostAt; // time of day "HH:MM:SS" of the first failed read before the loss
+    std::string lostAt;     // time of day "HH:MM:SS" of the first failed read before the loss
     bool simulated = false; // the simulated board is the target, not a board on USB
     bool operator==(const LinkStatus&) const = default;
 };

@@ -15,9 +15,9 @@
 #include "support/RecordingDialogs.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>

@@ -258,9 +258,7 @@ TEST_F(SourceDebugTest, TheFirstProgramWalkThroughHolds) {
     EXPECT_EQ(Window()->echo->toPlainText().section('\n', 0, 3), "Break\nsum: 15\nsum: 0E\nBreak");
     // The listing draws at most once a redraw pause: its last state comes when the pause ends.
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            return Window()->ProgramCounterHighlight().selectedText().trimmed() == "jmp start";
-        },
+        [&] { return Window()->ProgramCounterHighlight().selectedText().trimmed() == "jmp start"; },
         10000));
 }
 

@@ -76,8 +76,9 @@ TEST(LinkWatchTest, TheBoardIsLostFromTheFailedReadOnUntilASearchFindsItAgain) {
     EXPECT_EQ(rig.watch.Status(), (LinkStatus{LinkState::Lost, "14:03:27"}));
     rig.board.PlugIn();
     rig.link.SendCommand(CmdStop);
-    EXPECT_EQ(rig.published, (std::vector<std::string>{"USB board connected", "USB board lost at 14:03:27",
-                                                       "USB board connected"}));
+    EXPECT_EQ(rig.published,
+              (std::vector<std::string>{"USB board connected", "USB board lost at 14:03:27",
+                                        "USB board connected"}));
     // Nothing reached the board while it was away: the two writes, then the stop after it came
     // back.
     EXPECT_EQ(rig.recorder.Codes(), (std::vector<std::uint8_t>{CmdWriteRam, CmdWriteRam, CmdStop}));

@@ -24,7 +24,8 @@ TEST(SourcePositionText, SaysStateLineAndAddress) {
         {SourceStop::Halted, 0x0006, 7, false, true, "Board lost"},
         {SourceStop::Running, 0x0006, 0, true, false, "Running, changed since Run"},
         {SourceStop::Halted, 0x0006, 0, true, false, "Halted (0006), changed since Run"},
-        {SourceStop::Breakpoint, 0x001C, 0, true, false, "Stopped at breakpoint (001C), changed since Run"},
+        {SourceStop::Breakpoint, 0x001C, 0, true, false,
+         "Stopped at breakpoint (001C), changed since Run"},
         // The program counter on no line with code (past the program's end).
         {SourceStop::Halted, 0x0040, 0, false, false, "Halted (0040)"},
         // Before the first state came.

@@ -78,7 +78,7 @@ TEST_F(EditorKeysTest, KeysReachTheirCommands) {
     EXPECT_TRUE(dialogs.shown[0].input);
     EXPECT_EQ(dialogs.shown[0].text, "Find what:");
 
-    Key(Qt::Key_O, Qt::ControlModifier); // the finder, to open
+    Key(Qt::Key_O, Qt::ControlModifier);                     // the finder, to open
     Key(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier); // the finder, to save as
     const QList<Filer*> finders = editor->findChildren<Filer*>();
     ASSERT_EQ(finders.size(), 2);

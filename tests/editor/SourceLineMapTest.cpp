@@ -32,14 +32,17 @@ TEST(SourceLineMap, FollowsInsertionsRemovalsAndChangesInPlace) {
          {"; new", "; top", "start: clr B1", "inc B1", "END"},
          true,
          {2, 3, 4, 0, 5}},
-        {"lines added at the end", {"; top", "start: clr B1", "inc B1", "jmp start", "END", "", ""},
+        {"lines added at the end",
+         {"; top", "start: clr B1", "inc B1", "jmp start", "END", "", ""},
          true,
          {1, 2, 3, 4, 5}},
         {"a line split in two",
          {"; top", "start:", " clr B1", "inc B1", "jmp start", "END"},
          false,
          {0, 0, 0, 0, 0}},
-        {"two lines joined", {"; top", "start: clr B1inc B1", "jmp start", "END"}, false,
+        {"two lines joined",
+         {"; top", "start: clr B1inc B1", "jmp start", "END"},
+         false,
          {0, 0, 0, 0, 0}},
         {"another text", {"ret", "END"}, false, {0, 0, 0, 0, 0}},
     };
@@ -57,8 +60,7 @@ TEST(SourceLineMap, FollowsInsertionsRemovalsAndChangesInPlace) {
 }
 
 TEST(SourceLineMap, AnInsertedLineShowsNoProgramLine) {
-    const SourceLineMap map =
-        SourceLineMap::Between({"a", "b"}, Lines{"a", "typed", "b"});
+    const SourceLineMap map = SourceLineMap::Between({"a", "b"}, Lines{"a", "typed", "b"});
     EXPECT_EQ(map.ToProgram(1), 1);
     EXPECT_EQ(map.ToProgram(2), 0);
     EXPECT_EQ(map.ToProgram(3), 2);
