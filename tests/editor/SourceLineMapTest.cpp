@@ -53,8 +53,9 @@ TEST(SourceLineMap, FollowsInsertionsRemovalsAndChangesInPlace) {
             const int current = map.ToCurrent(line);
             EXPECT_EQ(current, c.toCurrent[static_cast<std::size_t>(line - 1)])
                 << c.what << ", line " << line;
-            if (current > 0)
+            if (current > 0) {
                 EXPECT_EQ(map.ToProgram(current), line) << c.what << ", line " << line;
+            }
         }
     }
 }
