@@ -93,11 +93,12 @@ void Application::ConnectDebugCommands() {
 }
 
 deb* Application::AddressedWindow() const {
-    for (auto window = debuggerWindows_.rbegin(); window != debuggerWindows_.rend(); ++window) {
-        if (*window)
-            return static_cast<deb*>(window->data());
+    deb* newest = nullptr;
+    for (const QPointer<QWidget>& window : debuggerWindows_) {
+        if (window)
+            newest = static_cast<deb*>(window.data());
     }
-    return nullptr;
+    return newest;
 }
 
 Application::~Application() {

@@ -25,7 +25,7 @@ class EditorKeysTest : public EditorFixture {
         QTest::keyClicks(editor->src_code, text);
     }
     QString OpenFile(const QByteArray& bytes) {
-        const QString path = WriteFile("keys.vok", bytes);
+        QString path = WriteFile("keys.vok", bytes);
         editor->ReadSourceFile(path);
         editor->src_code->moveCursor(QTextCursor::End);
         return path;
