@@ -49,7 +49,6 @@ void Debugger::DetachWindow(DebuggerWindow* window) {
     if (window_ != nullptr) {
         window_->SetAddressed(true);
         ReleaseBreakpoints();
-        ShowSourcePosition(); // the source view follows the window addressed again
         return;
     }
     // With the last window gone nothing shows the board any more: every cell it did not
