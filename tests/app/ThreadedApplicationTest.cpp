@@ -166,6 +166,28 @@ TEST_F(ThreadedApplicationTest, BreakpointsSetInTheWindowAreMarkedFromTheBoardTh
     EXPECT_TRUE(window->MarkedListingRows().empty());
 }
 
+// The editor's marks come from the board thread too: F9 in the editor reaches the debugger
+// there, the dot and the listing's mark come back; a step moves the arrow.
+TEST_F(ThreadedApplicationTest, TheEditorsMarksFollowTheDebuggerOnTheBoardThread) {
+    deb* window = ClickRun();
+    WaitForBoard();
+    ASSERT_TRUE(RunEventsUntil([&] { return Editor().src_code->ArrowBlock() == 2; }));
+    EXPECT_EQ(Editor().debugView->debugStatus->text(), "Halted at line 3 (0000)");
+    Editor().src_code->setTextCursor(
+        QTextCursor(Editor().src_code->document()->findBlockByNumber(4)));
+    Editor().debugView->mnuDebugBreakpoint->trigger();
+    WaitForBoard();
+    ASSERT_TRUE(RunEventsUntil([&] { return !Editor().src_code->BreakpointBlocks().empty(); }));
+    EXPECT_EQ(Editor().src_code->BreakpointBlocks(), std::vector<int>{4});
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{4});
+    Editor().debugView->mnuDebugStep->trigger();
+    WaitForBoard();
+    ASSERT_TRUE(RunEventsUntil([&] { return Editor().src_code->ArrowBlock() == 3; }))
+        << Editor().debugView->debugStatus->text().toStdString();
+    window->T1->stop();
+    WaitForBoard();
+}
+
 // The board is unplugged after a Run: the next commands read nothing, and the status line under
 // the window says since when the board is gone. The step, whose search finds no board, says so
 // once.
