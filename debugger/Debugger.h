@@ -139,6 +139,12 @@ class Debugger {
     // The list of chg: "PC", then B0, W0, ... B31, W31 or their symbol names.
     std::vector<std::string> RegisterChooserEntries() const;
 
+    // --- RAM cells for the tools (RamCells.cpp) ----------------------------------------------
+    // Writes one RAM cell; true when the board's reply holds the value.
+    bool WriteRamCell(std::uint8_t address, std::uint8_t value);
+    // Reads one RAM cell; false when no reply came.
+    bool ReadRamCell(std::uint8_t address, std::uint8_t& value);
+
     // "check target, check connection", with the diagnosis when there is one.
     void ShowNoTarget();
 
