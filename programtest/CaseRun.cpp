@@ -201,9 +201,22 @@ class CaseRunner {
         const int toLine =
             step.Until == RunUntil::Line || step.Until == RunUntil::Label ? step.Line : 0;
 
-        const DriveEnd end =
-            driver_.Run([this, forOutput] { return (forOutput && outputMatched_) || Halt(); },
-                        toLine);
+        // A board that counts its instructions is let on one instruction a poll while the run
+        // waits for a line, so it stops right after the instruction that sent it.
+        const bool paced = forOutput && start_.has_value();
+        if (paced)
+            LetOn(1);
+        const DriveEnd end = driver_.Run(
+            [this, forOutput, paced] {
+                if ((forOutput && outputMatched_) || Halt())
+                    return true;
+                if (paced)
+                    LetOn(1);
+                return false;
+            },
+            toLine);
+        if (start_)
+            target_.LimitInstructions(*start_ + case_.Budget);
         untilText_.clear();
         untilExpression_.reset();
         Ended(end);
@@ -259,6 +272,12 @@ class CaseRunner {
                  " lines at " + Where());
         if (end == DriveEnd::Stopped && OverBudget() && !outputMatched_)
             Fail(BudgetText() + " at " + Where());
+    }
+
+    // The board may execute count more instructions, within the case's budget.
+    void LetOn(std::uint64_t count) {
+        target_.LimitInstructions(
+            std::min(*target_.InstructionsExecuted() + count, *start_ + case_.Budget));
     }
 
     void RunInstructions(std::uint64_t count) {

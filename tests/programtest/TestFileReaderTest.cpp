@@ -94,14 +94,14 @@ TEST(TestFileReader, NamesEachMistakeWithItsPlace) {
         {"zeta = 1\nbudget = -1\n",
          {"1:1: unknown key 'zeta'", "2:10: 'budget' must lie from 1 to 9223372036854775807"}},
         // TOML's own syntax errors end the reading.
-        {"program = \n", {"1:11: Error while parsing value: encountered end-of-line"}},
+        {"program = \n", {"1:11: Error while parsing key-value pair: expected value, saw '\\n'"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MistakesOf(c.text), c.mistakes) << c.text;
 }
 
 TEST(TestNames, ResolvesRegistersCellsAndLabelsOfTheProgram) {
-    RecordingDialogs dialogs;
+    testing::RecordingDialogs dialogs;
     Assembler assembler(dialogs);
     const auto program = assembler.Assemble("DEFINE counter B5\r\nDEFINE total W8\r\n"
                                             "DEFINE BUFFER 0x60\r\nstart: inc counter\r\n"
