@@ -248,5 +248,14 @@ TEST_F(VoklinkTest, GradesAFolderWhereSomeProgramsAreBrokenEndlessOrFlooding) {
     EXPECT_NE(csv.find("the program's output ran past 10000 lines"), std::string::npos) << csv;
 }
 
+// The example test files pass, run as the README shows them.
+TEST_F(VoklinkTest, TheExampleTestFilesPass) {
+    for (const char* name : {"counter-tests.toml", "hello-tests.toml"}) {
+        const CommandRun run = Test({std::string(VOKLINK_SOURCE_TREE) + "/examples/" + name});
+        EXPECT_EQ(run.status, 0) << name << run.output << run.errors;
+        EXPECT_EQ(run.errors, "");
+    }
+}
+
 } // namespace
 } // namespace voklink
