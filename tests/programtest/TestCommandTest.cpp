@@ -175,6 +175,7 @@ TEST_F(VoklinkTest, UsageErrorsEndWithStatusTwo) {
         {"-j", "0", "--grade", "d", "t.toml"},
         {"--csv", "x.csv", "t.toml"},
         {"--grade", "d", "--program", "a.vok", "t.toml"},
+        {"--coverage", "c.info", "--board", "usb", "t.toml"},
     };
     for (const auto& args : table) {
         const CommandRun run = Test(args);
@@ -246,6 +247,28 @@ TEST_F(VoklinkTest, GradesAFolderWhereSomeProgramsAreBrokenEndlessOrFlooding) {
         << csv;
     EXPECT_NE(csv.find("dora.vok,ten,no,"), std::string::npos);
     EXPECT_NE(csv.find("the program's output ran past 10000 lines"), std::string::npos) << csv;
+}
+
+// The lines that ran, counted, in a tracefile genhtml reads.
+TEST_F(VoklinkTest, CoverageCountsTheLinesThatRanForGenhtml) {
+    Write("counter.vok", kCounter);
+    Write("t.toml", "program = \"counter.vok\"\n[[case]]\n[[case.step]]\nrun = \"break\"\n");
+    const CommandRun run = Test({"--coverage", PathOf("c.info"), PathOf("t.toml")});
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(Read("c.info"), "TN:voklink_test\nSF:" + PathOf("counter.vok") +
+                                  "\nDA:6,1\nDA:7,1\nDA:8,10\nDA:9,10\nDA:10,10\nDA:11,10\n"
+                                  "DA:12,10\nDA:13,1\nDA:14,1\nDA:15,0\nLF:10\nLH:9\n"
+                                  "end_of_record\n");
+    const std::string command = "genhtml --quiet --output-directory '" + PathOf("html") + "' '" +
+                                PathOf("c.info") + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(std::filesystem::exists(dir_.Path() / "html" / "index.html"));
+    // Strings and other data are never executed: not lines to cover.
+    Write("hello.vok", "  echo text\ndone: break\ntext: string \"Hi\"\nEND\n");
+    Write("h.toml", "program = \"hello.vok\"\n[[case]]\n[[case.step]]\nrun = \"break\"\n");
+    ASSERT_EQ(Test({"--coverage", PathOf("h.info"), PathOf("h.toml")}).status, 0);
+    EXPECT_EQ(Read("h.info"), "TN:voklink_test\nSF:" + PathOf("hello.vok") +
+                                  "\nDA:1,1\nDA:2,1\nLF:2\nLH:2\nend_of_record\n");
 }
 
 // The example test files pass, run as the README shows them.

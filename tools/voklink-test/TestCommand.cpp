@@ -3,6 +3,7 @@
 
 #include "SourceAssembly.h"
 #include "assembler/AssemblyResult.h"
+#include "programtest/Coverage.h"
 #include "programtest/Reports.h"
 #include "programtest/SuiteRun.h"
 #include "programtest/TestFileReader.h"
@@ -32,6 +33,7 @@ struct Options {
     std::string grade;   // --grade DIR
     std::string csv;     // --csv FILE (grading); standard output when empty
     int jobs = 0;        // -j N; 0: one per core
+    std::string coverage; // --coverage FILE.info
 };
 
 int ParseJobs(const std::string& text) {
@@ -69,6 +71,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
             options.junit = value();
         } else if (arg == "--grade") {
             options.grade = value();
+        } else if (arg == "--coverage") {
+            options.coverage = value();
         } else if (arg == "--csv") {
             options.csv = value();
         } else if (arg == "-j" || arg == "--jobs") {
@@ -89,6 +93,8 @@ Options ParseArguments(const std::vector<std::string>& args) {
         throw UsageError{"--grade and --program exclude each other"};
     if (!options.grade.empty() && options.usb)
         throw UsageError{"--grade runs on the simulated board only"};
+    if (!options.coverage.empty() && (options.usb || !options.grade.empty()))
+        throw UsageError{"--coverage needs one program on the simulated board"};
     if (!options.csv.empty() && options.grade.empty())
         throw UsageError{"--csv goes with --grade"};
     return options;
@@ -169,6 +175,8 @@ class TestRun {
             return kTestUsageOrFileError;
         }
         std::unique_ptr<TestTarget> target;
+        // Counted on the heap: the board keeps a pointer to it while the cases run.
+        auto counts = std::make_unique<SimulatedBoard::ExecutionCounts>();
         if (options_.usb) {
             target = usb_ ? usb_() : nullptr;
             if (target == nullptr) {
@@ -176,7 +184,10 @@ class TestRun {
                 return kTestUsageOrFileError;
             }
         } else {
-            target = std::make_unique<SimulatedTestTarget>();
+            auto simulated = std::make_unique<SimulatedTestTarget>();
+            if (!options_.coverage.empty())
+                simulated->Board().CountExecutions(counts.get());
+            target = std::move(simulated);
         }
         std::vector<CaseResult> results;
         for (const TestCase& testCase : suite_.Cases) {
@@ -184,6 +195,16 @@ class TestRun {
             output_ << CaseReport(options_.testFile, results.back()) << std::flush;
         }
         output_ << SummaryLine(results) << "\n";
+        if (!options_.coverage.empty()) {
+            target.reset(); // the board stops counting with it
+            std::error_code error;
+            const fs::path source = fs::absolute(*path, error);
+            if (!WriteFile(options_.coverage,
+                           LcovTracefile("voklink_test", source.lexically_normal().string(),
+                                         assembly.Result(), *counts),
+                           errors_))
+                return kTestUsageOrFileError;
+        }
         if (!options_.junit.empty() &&
             !WriteFile(options_.junit, JUnitXml({{*path, results, ""}}), errors_))
             return kTestUsageOrFileError;
@@ -290,6 +311,8 @@ std::string TestUsage() {
            "  --program FILE.vok  test this program instead of the one the file names\n"
            "  --board sim|usb     the simulated board (the default) or a board on USB\n"
            "  --junit FILE        also write the verdicts as JUnit XML\n"
+           "  --coverage FILE     write the source lines run, and how often, as an lcov\n"
+           "                      tracefile (the simulated board only)\n"
            "  --grade DIR         test every .vok program in DIR; a CSV of every case\n"
            "  --csv FILE          with --grade: the CSV into FILE (else on standard output,\n"
            "                      and the verdicts on standard error)\n"
