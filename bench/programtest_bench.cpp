@@ -20,8 +20,9 @@ using namespace voklink;
 std::string SubmissionText(int limit) {
     return "DEFINE counter B5\r\nDEFINE total W8\r\nstart: clr counter\r\n mov total, 0\r\n"
            "next: inc counter\r\n debug counter\r\n add total, 100\r\n cmp counter, " +
-           std::to_string(limit) + "\r\n jnz next\r\n debug total\r\ndone: break\r\n"
-                                   " jmp start\r\nEND\r\n";
+           std::to_string(limit) +
+           "\r\n jnz next\r\n debug total\r\ndone: break\r\n"
+           " jmp start\r\nEND\r\n";
 }
 
 // Ten cases: each runs to the break and checks the count, or runs to the third count.

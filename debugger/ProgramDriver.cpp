@@ -28,7 +28,9 @@ ProgramDriver::ProgramDriver(Debugger& debugger) : debugger_(debugger) {
     debugger_.EventObserver = [this](const std::array<std::uint8_t, 8>& event) { OnEvent(event); };
 }
 
-ProgramDriver::~ProgramDriver() { debugger_.EventObserver = nullptr; }
+ProgramDriver::~ProgramDriver() {
+    debugger_.EventObserver = nullptr;
+}
 
 void ProgramDriver::OnEvent(const std::array<std::uint8_t, 8>& event) {
     ++watch_.events;
@@ -76,8 +78,8 @@ DriveEnd ProgramDriver::Follow(const std::function<bool()>& shouldStop, bool ste
         const int before = watch_.events;
         debugger_.MonitorTick();
         const bool quiet = watch_.events == before;
-        const bool stopped = watch_.breakSeen || watch_.faultSeen || stopSent ||
-                             (stepping && watch_.dumpClosed);
+        const bool stopped =
+            watch_.breakSeen || watch_.faultSeen || stopSent || (stepping && watch_.dumpClosed);
         if (quiet) {
             if (stopped)
                 break;

@@ -14,12 +14,12 @@ class Debugger;
 
 // Why a run or a step ended.
 enum class DriveEnd {
-    Break,      // the board sent a break event: the program's own break or a breakpoint
-    Fault,      // the board halted on bytes it could not execute (or a stack fault)
-    Stopped,    // the tool's condition held and the host stopped the program
-    StepDone,   // the step's dump has come
-    Halted,     // the board says it no longer runs, without a break or a fault
-    NoAnswer,   // the board did not answer the state request
+    Break,    // the board sent a break event: the program's own break or a breakpoint
+    Fault,    // the board halted on bytes it could not execute (or a stack fault)
+    Stopped,  // the tool's condition held and the host stopped the program
+    StepDone, // the step's dump has come
+    Halted,   // the board says it no longer runs, without a break or a fault
+    NoAnswer, // the board did not answer the state request
 };
 
 std::string DriveEndName(DriveEnd end);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <regex>
+#include <sstream>
 
 namespace voklink {
 namespace {
@@ -27,7 +28,9 @@ struct CaseFailed {
     std::vector<std::string> lines;
 };
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
 
 std::string StateName(ExpectedState state) {
     switch (state) {
@@ -139,7 +142,8 @@ class CaseRunner {
             WriteCell(TargetRam::Registers + cell.Number, static_cast<std::uint8_t>(value));
             break;
         case CellValue::Kind::WordRegister: // high byte first, as the board keeps a word
-            WriteCell(TargetRam::Registers + 2 * cell.Number, static_cast<std::uint8_t>(value >> 8));
+            WriteCell(TargetRam::Registers + 2 * cell.Number,
+                      static_cast<std::uint8_t>(value >> 8));
             WriteCell(TargetRam::Registers + 2 * cell.Number + 1,
                       static_cast<std::uint8_t>(value & 0xFF));
             break;
@@ -151,8 +155,8 @@ class CaseRunner {
 
     void WriteCell(int address, std::uint8_t value) {
         if (!debugger_.WriteRamCell(static_cast<std::uint8_t>(address), value))
-            Fail("the board did not confirm RAM " + HexText(address, 2) + " := " +
-                 HexText(value, 2));
+            Fail("the board did not confirm RAM " + HexText(address, 2) +
+                 " := " + HexText(value, 2));
     }
 
     std::uint8_t ReadCell(int address) {
@@ -174,7 +178,9 @@ class CaseRunner {
     std::string BudgetText() const {
         if (start_)
             return "the budget of " + std::to_string(case_.Budget) + " instructions ran out";
-        return "the budget of " + std::to_string(case_.Seconds) + " seconds ran out";
+        std::ostringstream seconds;
+        seconds << case_.Seconds;
+        return "the budget of " + seconds.str() + " seconds ran out";
     }
 
     static bool Matches(const std::string& text, const std::optional<std::regex>& expression,
@@ -242,10 +248,10 @@ class CaseRunner {
             const LineCode& code = program.LineBytes[static_cast<std::size_t>(line)];
             if (code.count == 0)
                 continue;
-            const bool atItsBreak =
-                state_ == ExpectedState::AtBreak && ProgramCounter() == code.address + 1 &&
-                program.CodeImage[static_cast<std::size_t>(code.address)] ==
-                    Debugger::kBreakInstruction;
+            const bool atItsBreak = state_ == ExpectedState::AtBreak &&
+                                    ProgramCounter() == code.address + 1 &&
+                                    program.CodeImage[static_cast<std::size_t>(code.address)] ==
+                                        Debugger::kBreakInstruction;
             return line == ProgramLine() || atItsBreak;
         }
         return false;
@@ -288,9 +294,8 @@ class CaseRunner {
         const std::uint64_t target = *target_.InstructionsExecuted() + count;
         const std::uint64_t caseEnd = *start_ + case_.Budget;
         target_.LimitInstructions(std::min(target, caseEnd));
-        const DriveEnd end = driver_.Run([this, target] {
-            return *target_.InstructionsExecuted() >= target || Halt();
-        });
+        const DriveEnd end = driver_.Run(
+            [this, target] { return *target_.InstructionsExecuted() >= target || Halt(); });
         target_.LimitInstructions(caseEnd);
         Ended(end);
     }
@@ -312,7 +317,8 @@ class CaseRunner {
         for (const CellValue& cell : step.Cells)
             ExpectCell(cell, misses);
         if (step.ProgramLine && ProgramLine() != *step.ProgramLine)
-            misses.push_back("line: expected " + std::to_string(*step.ProgramLine) + ", the program stood at " + Where());
+            misses.push_back("line: expected " + std::to_string(*step.ProgramLine) +
+                             ", the program stood at " + Where());
         if (step.ProgramLabel && !AtLabel(*step.ProgramLabel))
             misses.push_back("label: expected " + *step.ProgramLabel + ", the program stood at " +
                              Where());
@@ -321,7 +327,7 @@ class CaseRunner {
                              StateName(state_));
         if (step.InstructionsAtMost) {
             if (!start_)
-                misses.push_back("instructions_at_most: a real board does not count instructions");
+                misses.push_back("instructions_at_most: this board counts no instructions");
             else if (Used() > *step.InstructionsAtMost)
                 misses.push_back("instructions: expected at most " +
                                  std::to_string(*step.InstructionsAtMost) + ", used " +

@@ -46,16 +46,16 @@ struct TestStep {
 
     // Run
     RunUntil Until = RunUntil::Stop;
-    int Line = 0;           // RunUntil::Line; for Label, filled in when resolved
-    std::string Text;       // Label's name, Output's text, OutputMatches' expression
+    int Line = 0;            // RunUntil::Line; for Label, filled in when resolved
+    std::string Text;        // Label's name, Output's text, OutputMatches' expression
     std::uint64_t Count = 0; // Instructions; for Step the instructions to step
 
     // Expect
     std::optional<std::vector<std::string>> Output;        // every line so far, exactly
     std::optional<std::vector<std::string>> OutputMatches; // every line so far, by expression
     std::vector<std::string> OutputContains;               // each text in some line so far
-    std::optional<int> ProgramLine;                         // the program counter's source line
-    std::optional<std::string> ProgramLabel;                // ... at this label
+    std::optional<int> ProgramLine;                        // the program counter's source line
+    std::optional<std::string> ProgramLabel;               // ... at this label
     std::optional<ExpectedState> State;
     std::optional<std::uint64_t> InstructionsAtMost;
     TestPlace OutputPlace, LinePlace, LabelPlace, StatePlace, InstructionsPlace;

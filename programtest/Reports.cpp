@@ -101,7 +101,8 @@ std::string JUnitXml(const std::vector<JUnitSuite>& suites) {
                std::to_string(broken ? 1 : 0) + "\" skipped=\"0\">\n";
         if (broken)
             xml += "    <testcase name=\"assembly\" classname=\"" + XmlText(suite.Name) +
-                   "\">\n      <error message=\"" + XmlText(suite.Error) + "\"/>\n    </testcase>\n";
+                   "\">\n      <error message=\"" + XmlText(suite.Error) +
+                   "\"/>\n    </testcase>\n";
         for (const CaseResult& result : suite.Results) {
             xml += "    <testcase name=\"" + XmlText(result.Name) + "\" classname=\"" +
                    XmlText(suite.Name) + "\"";

@@ -44,16 +44,16 @@ SubmissionVerdict Grade(const TestSuite& suite, const Submission& submission) {
 
 } // namespace
 
-std::vector<SubmissionVerdict> GradeSubmissions(const TestSuite& suite,
-                                                const std::vector<Submission>& submissions,
-                                                int jobs) {
+std::vector<SubmissionVerdict>
+GradeSubmissions(const TestSuite& suite, const std::vector<Submission>& submissions, int jobs) {
     std::vector<SubmissionVerdict> verdicts(submissions.size());
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t k = next++; k < submissions.size(); k = next++)
             verdicts[k] = Grade(suite, submissions[k]);
     };
-    const int threads = std::clamp(jobs, 1, static_cast<int>(std::max<std::size_t>(1, submissions.size())));
+    const int threads =
+        std::clamp(jobs, 1, static_cast<int>(std::max<std::size_t>(1, submissions.size())));
     {
         std::vector<std::jthread> workers;
         for (int t = 1; t < threads; ++t)

@@ -15,8 +15,7 @@ class TestTarget;
 
 // Runs every case of suite (names resolved for program) in order on target.
 std::vector<CaseResult> RunSuite(const TestSuite& suite,
-                                 std::shared_ptr<const AssemblyResult> program,
-                                 TestTarget& target);
+                                 std::shared_ptr<const AssemblyResult> program, TestTarget& target);
 
 // One submission of a class.
 struct Submission {
@@ -34,8 +33,7 @@ struct SubmissionVerdict {
 // Every submission against suite (its names resolved anew for each program; a name a program
 // does not define fails that program), on fresh simulated boards, jobs at a time (at least 1).
 // The verdicts come in the order of submissions.
-std::vector<SubmissionVerdict> GradeSubmissions(const TestSuite& suite,
-                                                const std::vector<Submission>& submissions,
-                                                int jobs);
+std::vector<SubmissionVerdict>
+GradeSubmissions(const TestSuite& suite, const std::vector<Submission>& submissions, int jobs);
 
 } // namespace voklink

@@ -38,8 +38,8 @@ class Reader {
             return std::nullopt;
         }
         if (value->get() < low || value->get() > high) {
-            Error(node.source(), "'" + std::string(key) + "' must lie from " +
-                                     std::to_string(low) + " to " + std::to_string(high));
+            Error(node.source(), "'" + std::string(key) + "' must lie from " + std::to_string(low) +
+                                     " to " + std::to_string(high));
             return std::nullopt;
         }
         return value->get();
@@ -154,8 +154,7 @@ class Reader {
         TestStep step;
         step.Place = PlaceOf(table.source());
         if (table.size() != 1) {
-            Error(table.source(),
-                  "a step holds exactly one of 'set', 'run', 'step' and 'expect'");
+            Error(table.source(), "a step holds exactly one of 'set', 'run', 'step' and 'expect'");
             return step;
         }
         const auto first = table.begin();

@@ -90,19 +90,21 @@ class Resolver {
             cell.What = CellValue::Kind::WordRegister;
             cell.Number = word;
         } else if (const NamePlaces* name = FindName(program_, cell.Key);
-                   name != nullptr && (name->Kind == NameKind::ByteRegister ||
-                                       name->Kind == NameKind::WordRegister)) {
+                   name != nullptr &&
+                   (name->Kind == NameKind::ByteRegister || name->Kind == NameKind::WordRegister)) {
             cell.What = name->Kind == NameKind::ByteRegister ? CellValue::Kind::ByteRegister
                                                              : CellValue::Kind::WordRegister;
             cell.Number = name->Number;
         } else {
-            Error(cell.Place, "'" + cell.Key + "' is no register (B0..B31, W0..W31) and no "
-                                               "register name the program defines");
+            Error(cell.Place, "'" + cell.Key +
+                                  "' is no register (B0..B31, W0..W31) and no "
+                                  "register name the program defines");
             return;
         }
         if (cell.What == CellValue::Kind::ByteRegister && (cell.Value < -128 || cell.Value > 255))
-            Error(cell.Place, "'" + cell.Key + "' is a byte register: its value must lie from "
-                                               "-128 to 255");
+            Error(cell.Place, "'" + cell.Key +
+                                  "' is a byte register: its value must lie from "
+                                  "-128 to 255");
     }
 
     void RamCell(CellValue& cell) {
@@ -110,8 +112,9 @@ class Resolver {
         if (address < 0) {
             const NamePlaces* name = FindName(program_, cell.Key);
             if (name == nullptr || name->Kind != NameKind::Constant) {
-                Error(cell.Place, "'" + cell.Key + "' is no RAM address and no constant the "
-                                                   "program defines");
+                Error(cell.Place, "'" + cell.Key +
+                                      "' is no RAM address and no constant the "
+                                      "program defines");
                 return;
             }
             address = name->Number;
@@ -142,8 +145,8 @@ class Resolver {
         try {
             const std::regex compiled(expression);
         } catch (const std::regex_error& error) {
-            Error(place, "the regular expression \"" + expression + "\" does not compile: " +
-                             error.what());
+            Error(place, "the regular expression \"" + expression +
+                             "\" does not compile: " + error.what());
         }
     }
 

@@ -2,6 +2,10 @@
 // exit statuses, the JUnit XML, and the grading of a folder with broken, endless and flooding
 // submissions.
 #include "TestCommand.h"
+#include "board/SimulatedBoard.h"
+#include "board/SimulatedBoardBackend.h"
+#include "platform/Clock.h"
+#include "programtest/TestTarget.h"
 #include "support/PrivateDirectory.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +131,7 @@ TEST_F(VoklinkTest, VerdictsOfTheCasesOfOneProgram) {
 
 TEST_F(VoklinkTest, AFailureNamesItsStepTheOutputAndWhereTheProgramStood) {
     const CommandRun run = Cases("[[case]]\nname = \"x\"\n[[case.step]]\nrun = { line = 9 }\n"
-                          "[[case.step]]\nexpect = { output = [\"counter: 02\"] }\n");
+                                 "[[case.step]]\nexpect = { output = [\"counter: 02\"] }\n");
     EXPECT_EQ(run.status, 1);
     // Four instructions: the three before line 9, and the break the run to the line put there.
     EXPECT_EQ(run.output, "FAIL x (4 instructions)\n  " + PathOf("t.toml") +
@@ -145,7 +149,7 @@ TEST_F(VoklinkTest, MistakesOfTheFileAreToldBeforeAnythingRuns) {
          "T:4:12: error: 'countr' is no register (B0..B31, W0..W31) and no register name the "
          "program defines\n"},
         {"program = \"counter.vok\"\n[[case]]\nbudgit = 1\n", "T:3:1: error: unknown key 'budgit' "
-                                                             "in a case\n"},
+                                                              "in a case\n"},
         {"[[case]]\n", "T: error: the test file names no program; give one with --program FILE\n"},
         {"program = \"missing.vok\"\n", "voklink-test: cannot read DIR/missing.vok: "},
     };
@@ -220,25 +224,34 @@ TEST_F(VoklinkTest, JUnitXmlIsValidAndCarriesTheVerdicts) {
 TEST_F(VoklinkTest, GradesAFolderWhereSomeProgramsAreBrokenEndlessOrFlooding) {
     std::filesystem::create_directory(dir_.Path() / "class");
     Write("class/anna.vok", kCounter);
-    Write("class/bert.vok", "start: mov B5, 1\n  jmp nowhere\nEND\n");        // does not assemble
+    Write("class/bert.vok", "start: mov B5, 1\n  jmp nowhere\nEND\n"); // does not assemble
     Write("class/cleo.vok", "DEFINE counter B5\nstart: inc counter\n  jmp start\nEND\n"); // endless
-    Write("class/dora.vok", "DEFINE counter B5\nstart: debug counter\n  jmp start\nEND\n"); // floods
-    Write("class/emil.vok", "start: break\nEND\n"); // names no counter
+    Write("class/dora.vok",
+          "DEFINE counter B5\nstart: debug counter\n  jmp start\nEND\n"); // floods
+    Write("class/emil.vok", "start: break\nEND\n");                       // names no counter
     Write("t.toml", "budget = 100000\n[[case]]\nname = \"ten\"\n[[case.step]]\nrun = \"break\"\n"
                     "[[case.step]]\nexpect = { counter = 10 }\n");
-    const CommandRun run = Test({"--grade", PathOf("class"), "-j", "2", "--csv", PathOf("grades.csv"),
-                          PathOf("t.toml")});
+    const CommandRun run = Test(
+        {"--grade", PathOf("class"), "-j", "2", "--csv", PathOf("grades.csv"), PathOf("t.toml")});
     EXPECT_EQ(run.status, 1);
     const std::string folder = PathOf("class");
     EXPECT_EQ(run.output,
-              "PASS " + folder + "/anna.vok: 1 passed, 0 failed\n"
-              "FAIL " + folder + "/bert.vok: " + folder + "/bert.vok:2:3: error: label does't exists : jmp nowhere\n"
-              "FAIL " + folder + "/cleo.vok: 0 passed, 1 failed\n"
-              "FAIL " + folder + "/dora.vok: 0 passed, 1 failed\n"
-              "FAIL " + folder + "/emil.vok: " + PathOf("t.toml") +
-              ":7:12: 'counter' is no register (B0..B31, W0..W31) and no register name the "
-              "program defines\n"
-              "1 of 5 programs passed every case\n");
+              "PASS " + folder +
+                  "/anna.vok: 1 passed, 0 failed\n"
+                  "FAIL " +
+                  folder + "/bert.vok: " + folder +
+                  "/bert.vok:2:3: error: label does't exists : jmp nowhere\n"
+                  "FAIL " +
+                  folder +
+                  "/cleo.vok: 0 passed, 1 failed\n"
+                  "FAIL " +
+                  folder +
+                  "/dora.vok: 0 passed, 1 failed\n"
+                  "FAIL " +
+                  folder + "/emil.vok: " + PathOf("t.toml") +
+                  ":7:12: 'counter' is no register (B0..B31, W0..W31) and no register name the "
+                  "program defines\n"
+                  "1 of 5 programs passed every case\n");
     const std::string csv = Read("grades.csv");
     EXPECT_EQ(csv.substr(0, csv.find('\n', csv.find("anna")) + 1),
               "file,case,passed,instructions,first failure\nanna.vok,ten,yes,54,\n");
@@ -269,6 +282,64 @@ TEST_F(VoklinkTest, CoverageCountsTheLinesThatRanForGenhtml) {
     ASSERT_EQ(Test({"--coverage", PathOf("h.info"), PathOf("h.toml")}).status, 0);
     EXPECT_EQ(Read("h.info"), "TN:voklink_test\nSF:" + PathOf("hello.vok") +
                                   "\nDA:1,1\nDA:2,1\nLF:2\nLH:2\nend_of_record\n");
+}
+
+TEST_F(VoklinkTest, AProgramThatRunsIntoDataEndsFaulted) {
+    Write("bad.vok", "start: jmp data\ndata: db 0x28, 0x05\nEND\n"); // 28 05: no instruction
+    Write("t.toml",
+          "program = \"bad.vok\"\n[[case]]\nname = \"f\"\n[[case.step]]\nrun = \"break\"\n"
+          "[[case.step]]\nexpect = { state = \"faulted\", line = 2, "
+          "output = [\"unknown command 2805\"] }\n");
+    const CommandRun run = Test({PathOf("t.toml")});
+    EXPECT_EQ(run.status, 0) << run.output << run.errors;
+    EXPECT_EQ(run.output, "PASS f (2 instructions)\n1 passed, 0 failed\n");
+}
+
+// A board as a USB board is to the host: it counts no instructions, and its time passes while
+// the host works (a millisecond a look at the clock).
+class TickingClock final : public Clock {
+  public:
+    void Sleep(int milliseconds) override { now_ += milliseconds; }
+    std::int64_t NowMilliseconds() override { return ++now_; }
+
+  private:
+    std::int64_t now_ = 0;
+};
+
+class CountlessTarget final : public TestTarget {
+  public:
+    HidBackend& Backend() override { return backend_; }
+    Clock& TargetClock() override { return clock_; }
+    std::optional<std::uint64_t> InstructionsExecuted() const override { return std::nullopt; }
+    void LimitInstructions(std::uint64_t) override {}
+
+  private:
+    SimulatedBoard board_;
+    SimulatedBoardBackend backend_{board_};
+    TickingClock clock_;
+};
+
+TEST_F(VoklinkTest, OnABoardThatCountsNothingBudgetsAreSecondsAndRunsOfInstructionsAreSteps) {
+    Write("counter.vok", kCounter);
+    Write("t.toml", "program = \"counter.vok\"\nseconds = 0.5\n"
+                    "[[case]]\nname = \"steps\"\n[[case.step]]\nrun = { instructions = 5 }\n"
+                    "[[case.step]]\nexpect = { line = 11, counter = 1 }\n"
+                    "[[case]]\nname = \"count\"\n[[case.step]]\nrun = \"break\"\n"
+                    "[[case.step]]\nexpect = { instructions_at_most = 100 }\n");
+    Write("endless.vok", "start: jmp start\nEND\n");
+    Write("e.toml", "program = \"endless.vok\"\nseconds = 0.5\n[[case]]\nname = \"e\"\n"
+                    "[[case.step]]\nrun = \"break\"\n");
+    std::ostringstream output;
+    std::ostringstream errors;
+    const auto countless = [] { return std::make_unique<CountlessTarget>(); };
+    EXPECT_EQ(RunTestCommand({"--board", "usb", PathOf("t.toml")}, output, errors, countless), 1);
+    EXPECT_EQ(output.str().substr(0, output.str().find("  output so far")),
+              "PASS steps\nFAIL count\n  " + PathOf("t.toml") +
+                  ":14:1: instructions_at_most: this board counts no instructions\n");
+    output.str("");
+    EXPECT_EQ(RunTestCommand({"--board", "usb", PathOf("e.toml")}, output, errors, countless), 1);
+    EXPECT_EQ(output.str().substr(0, output.str().find(" at line")),
+              "FAIL e\n  " + PathOf("e.toml") + ":6:1: the budget of 0.5 seconds ran out");
 }
 
 // The example test files pass, run as the README shows them.

@@ -1,6 +1,6 @@
 // The test file's reading: a good file into its cases and steps, each mistake with its place.
-#include "assembler/Assembler.h"
 #include "programtest/TestFileReader.h"
+#include "assembler/Assembler.h"
 #include "programtest/TestNames.h"
 #include "support/RecordingDialogs.h"
 

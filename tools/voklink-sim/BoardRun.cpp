@@ -83,8 +83,8 @@ int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSett
     driver.OutputLine = [&](const std::string& line) { output << TerminalText(line) << "\n"; };
     if (settings.dumps)
         driver.DumpClosed = [&] { output << DumpLine(debugger.StatusBytes) << "\n"; };
-    const DriveEnd end = driver.Run(
-        [&] { return board.InstructionsExecuted() >= settings.instructionBudget; });
+    const DriveEnd end =
+        driver.Run([&] { return board.InstructionsExecuted() >= settings.instructionBudget; });
     output.flush();
 
     const bool limitReached = end == DriveEnd::Stopped;

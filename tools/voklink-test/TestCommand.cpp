@@ -27,18 +27,18 @@ struct Options {
     bool help = false;
     bool version = false;
     std::string testFile;
-    std::string program; // --program
-    bool usb = false;    // --board usb
-    std::string junit;   // --junit FILE
-    std::string grade;   // --grade DIR
-    std::string csv;     // --csv FILE (grading); standard output when empty
-    int jobs = 0;        // -j N; 0: one per core
+    std::string program;  // --program
+    bool usb = false;     // --board usb
+    std::string junit;    // --junit FILE
+    std::string grade;    // --grade DIR
+    std::string csv;      // --csv FILE (grading); standard output when empty
+    int jobs = 0;         // -j N; 0: one per core
     std::string coverage; // --coverage FILE.info
 };
 
 int ParseJobs(const std::string& text) {
-    if (text.empty() || text.size() > 4 || text.find_first_not_of("0123456789") != std::string::npos ||
-        std::stoi(text) < 1)
+    if (text.empty() || text.size() > 4 ||
+        text.find_first_not_of("0123456789") != std::string::npos || std::stoi(text) < 1)
         throw UsageError{"'" + text + "' is not a number of jobs (1 or more)"};
     return std::stoi(text);
 }
@@ -149,8 +149,9 @@ class TestRun {
         if (!options_.program.empty())
             return options_.program;
         if (suite_.Program.empty()) {
-            errors_ << options_.testFile << ": error: the test file names no program; give one "
-                                            "with --program FILE\n";
+            errors_ << options_.testFile
+                    << ": error: the test file names no program; give one "
+                       "with --program FILE\n";
             return std::nullopt;
         }
         const fs::path named(suite_.Program);
@@ -255,8 +256,7 @@ class TestRun {
         const int jobs = options_.jobs > 0
                              ? options_.jobs
                              : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-        const std::vector<SubmissionVerdict> verdicts =
-            GradeSubmissions(suite_, submissions, jobs);
+        const std::vector<SubmissionVerdict> verdicts = GradeSubmissions(suite_, submissions, jobs);
 
         // The CSV goes to standard output unless a file is named; the verdicts then go aside.
         std::ostream& lines = options_.csv.empty() ? errors_ : output_;
@@ -274,17 +274,16 @@ class TestRun {
             for (const CaseResult& result : verdict.Results) {
                 all = all && result.Passed;
                 csv += file + "," + CsvField(result.Name) + "," + (result.Passed ? "yes" : "no") +
-                       "," +
-                       (result.Instructions ? std::to_string(*result.Instructions) : "") + "," +
-                       CsvField(result.Failures.empty() ? "" : result.Failures.front()) + "\n";
+                       "," + (result.Instructions ? std::to_string(*result.Instructions) : "") +
+                       "," + CsvField(result.Failures.empty() ? "" : result.Failures.front()) +
+                       "\n";
             }
             programsPassed += all ? 1 : 0;
             lines << (all ? "PASS " : "FAIL ") << verdict.Path << ": "
                   << (verdict.Error.empty() ? SummaryLine(verdict.Results) : verdict.Error) << "\n";
             junit.push_back({verdict.Path, verdict.Results, verdict.Error});
         }
-        lines << programsPassed << " of " << verdicts.size()
-                << " programs passed every case\n";
+        lines << programsPassed << " of " << verdicts.size() << " programs passed every case\n";
         if (options_.csv.empty())
             output_ << csv;
         else if (!WriteFile(options_.csv, csv, errors_))
@@ -322,8 +321,8 @@ std::string TestUsage() {
            "exit status: 0 every case passed, 1 a case failed, 2 usage or file error\n";
 }
 
-int RunTestCommand(const std::vector<std::string>& args, std::ostream& output,
-                   std::ostream& errors, const UsbTargetMaker& usbTarget) {
+int RunTestCommand(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
+                   const UsbTargetMaker& usbTarget) {
     Options options;
     try {
         options = ParseArguments(args);

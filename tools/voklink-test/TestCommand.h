@@ -22,8 +22,8 @@ enum TestExitStatus {
 using UsbTargetMaker = std::function<std::unique_ptr<TestTarget>()>;
 
 // args excludes the program name. Verdicts go to output, messages to errors.
-int RunTestCommand(const std::vector<std::string>& args, std::ostream& output,
-                   std::ostream& errors, const UsbTargetMaker& usbTarget = {});
+int RunTestCommand(const std::vector<std::string>& args, std::ostream& output, std::ostream& errors,
+                   const UsbTargetMaker& usbTarget = {});
 
 std::string TestUsage();
 
