@@ -12,7 +12,7 @@
 namespace voklink {
 
 std::vector<CaseResult> RunSuite(const TestSuite& suite,
-                                 std::shared_ptr<const AssemblyResult> program,
+                                 const std::shared_ptr<const AssemblyResult>& program,
                                  TestTarget& target) {
     std::vector<CaseResult> results;
     results.reserve(suite.Cases.size());

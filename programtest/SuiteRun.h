@@ -15,7 +15,8 @@ class TestTarget;
 
 // Runs every case of suite (names resolved for program) in order on target.
 std::vector<CaseResult> RunSuite(const TestSuite& suite,
-                                 std::shared_ptr<const AssemblyResult> program, TestTarget& target);
+                                 const std::shared_ptr<const AssemblyResult>& program,
+                                 TestTarget& target);
 
 // One submission of a class.
 struct Submission {
