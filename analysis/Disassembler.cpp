@@ -42,8 +42,9 @@ ListingShape ListingShapeOf(EncodingFamily family) {
     case EncodingFamily::WordValue:
         return {'w', 1, true};
     case EncodingFamily::ByteRegister:
+        return {'b', 1, false};
     case EncodingFamily::RelativeJump:
-        return {'b', 1, family == EncodingFamily::RelativeJump};
+        return {'b', 1, true}; // the displacement
     case EncodingFamily::WordRegister:
     case EncodingFamily::ShortWord:
         return {'W', 1, false};

@@ -12,7 +12,7 @@ using E = Encoding;
 using F = FormField;
 using L = OperandLayout;
 
-// @ the lengths and key masks of the encodings, in the order of Encoding
+// The lengths and key masks of the encodings, in the order of Encoding.
 constexpr std::array<EncodingDescription, kEncodings> kEncodingDescriptions = {{
     {3, 0xFFFC},            // RegisterPair: the two register bits of byte 1 are no opcode
     {3, 0x00E0},            // RegisterValue8: the register takes bits 0..4 of byte 1
