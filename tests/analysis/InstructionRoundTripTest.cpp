@@ -287,6 +287,11 @@ TEST(InstructionRoundTrip, EveryFormIsWrittenDecodedListedAndRun) {
             continue;
         }
         EXPECT_EQ(HexBytes(bytes), example.bytes);
+        // The decoder finds the row written, or one with its opcode and operation (goto reads
+        // as jmp, la as mov).
+        const int written = FindInstructionSlot(MnemonicOf(example.line));
+        ASSERT_GE(decoded.slot, 0);
+        EXPECT_EQ(InstructionRows()[decoded.slot].operation, InstructionRows()[written].operation);
         // The decoder and the listing take the bytes the listing shows: those written, but
         // for la's register pair.
         const int listed = ListedByteCount(example.listing);
