@@ -53,7 +53,7 @@ class VoklinkTest : public ::testing::Test {
         std::ifstream file(dir_.Path() / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), {}};
     }
-    CommandRun Test(std::vector<std::string> args) {
+    CommandRun Test(const std::vector<std::string>& args) {
         std::ostringstream output;
         std::ostringstream errors;
         CommandRun run;
@@ -160,9 +160,7 @@ TEST_F(VoklinkTest, MistakesOfTheFileAreToldBeforeAnythingRuns) {
         EXPECT_EQ(run.status, 2) << row.toml;
         EXPECT_EQ(run.output, "");
         std::string expected = row.errors;
-        if (const auto at = expected.find("T:"); at == 0)
-            expected.replace(0, 1, PathOf("t.toml"));
-        else if (expected.rfind("T:", 0) == 0 || expected.find("T: ") == 0)
+        if (expected.rfind("T:", 0) == 0) // the test file's path
             expected.replace(0, 1, PathOf("t.toml"));
         if (const auto at = expected.find("DIR"); at != std::string::npos)
             expected.replace(at, 3, dir_.Path().string());
