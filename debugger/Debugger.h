@@ -6,6 +6,7 @@
 #include "debugger/BreakpointLines.h"
 #include "debugger/DebuggerWindow.h"
 #include "debugger/DisplayChoices.h"
+#include "debugger/RunStateMachine.h"
 #include "debugger/SnapshotHistory.h"
 #include "debugger/TargetRunState.h"
 
@@ -146,7 +147,11 @@ class Debugger {
     // The one-byte break instruction written over a breakpoint's first code byte.
     static constexpr std::uint8_t kBreakInstruction = 0x38;
 
-    TargetRunState RunState() const { return runState_; }
+    // What the board does with the program, as the host knows it.
+    TargetRunState RunState() const { return BoardRunState(runState_); }
+    // The host's own run state: also whether a run goes to a line, or a step steps over a
+    // breakpoint before a run.
+    RunControlState ControlState() const { return runState_; }
     const BreakpointLines& Breakpoints() const { return breakpoints_; }
     // The program as downloaded, by line.
     const ProgramLines& DownloadedProgram() const { return programLines_; }
@@ -172,10 +177,14 @@ class Debugger {
 
   private:
     // Hooks of the run, step, monitor and download commands.
+    void BeginRun(std::int32_t target);
     bool BreakpointsBeforeRun();
+    void SendRun();
     bool BreakpointsBeforeStep();
+    void SendStep(RunEvent event);
     void BreakpointsOnEvent(std::uint8_t code);
     void BreakpointsAfterPoll();
+    void FinishStepOverBreakpoint();
     bool ProgramDownloaded();
     void RestorePatchedCells(bool tell = true);
     // Breakpoint work with the board.
@@ -191,7 +200,15 @@ class Debugger {
     bool ServePendingHit();
     std::int32_t ShownProgramCounter() const;
 
-    TargetRunState runState_ = TargetRunState::Halted;
+    // Every run-control decision reads this state; it moves only through RunTransitions().
+    RunControlState runState_ = RunControlState::Halted;
+    // The address the run to a line stops at, the datum of the states running to a line and
+    // stepping over a breakpoint before such a run; kept until the hit that ended the run is
+    // served. -1 none.
+    std::int32_t runTarget_ = -1;
+
+    // What follows is no run state: the ROM's and the link's bookkeeping, and work the next
+    // quiet tick owes, whatever state the program is in.
     BreakpointLines breakpoints_;
     ProgramLines programLines_;
     std::map<std::int32_t, std::uint8_t> patched_; // address -> original byte
@@ -201,16 +218,24 @@ class Debugger {
     // A hit's address that the program counter has not been confirmed to point at (it stands
     // after the break, inside the instruction): moved there before the program goes on; -1 none.
     std::int32_t programCounterOwed_ = -1;
-    std::int32_t runTarget_ = -1;      // the address run to line stops at; -1 none
-    std::int32_t steppedOver_ = -1;    // a breakpoint's address stepped over, re-armed after
-    bool runAfterStep_ = false;        // run once the step over a breakpoint is done
-    bool breakSeen_ = false;           // a break event whose dump has not closed yet
-    bool breakStatusSeen_ = false;     // and the status event of that dump came
-    bool breakpointsArmed_ = false;    // a run armed the breakpoints; no stop since
-    bool hitPending_ = false;          // a break's dump closed: look at where it stopped
+    // A breakpoint's cell put back for a step over its instruction, armed again once the step's
+    // dump came (unless the program is still on its line); -1 none.
+    std::int32_t steppedOver_ = -1;
+    // Which events of a break's dump have come. A break event can come in any state (also after
+    // a stop sent meanwhile), and its hit is served only once the board is quiet.
+    struct BreakDump {
+        bool opened = false;     // a break event whose dump has not closed yet
+        bool statusCame = false; // and the status event of that dump came
+        bool hitToServe = false; // the dump closed: look at where it stopped
+    };
+    BreakDump breakDump_;
+    // The ROM holds the breakpoints for a run; no stop, fault or release since. A step from a
+    // breakpoint's line then arms that line again after the step.
+    bool breakpointsArmed_ = false;
     bool programCounterKnown_ = false; // a dump came since the download
     bool pollSettled_ = false;         // the last poll series ended because nothing came
-    bool faultPending_ = false;        // a fault halted the program
+    // A fault halted the program; its patched cells go back once the board is quiet.
+    bool faultPending_ = false;
 
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;

@@ -63,15 +63,7 @@ bool Debugger::BoardFound() {
 }
 
 void Debugger::RunProgram() {
-    if (!BreakpointsBeforeRun())
-        return;
-    link_.SendCommand(CmdRun);
-    if (!BoardFound())
-        return;
-    link_.ReadReply();
-    MoveRunState(runState_, RunEvent::Run);
-    if (window_ != nullptr)
-        window_->StartMonitor();
+    BeginRun(runState_ == RunControlState::RunningToLine ? runTarget_ : -1);
 }
 
 // The view drawn here is the state before the step; the step's dump redraws it.
@@ -83,10 +75,15 @@ void Debugger::StepProgram() {
             window_->StartMonitor();
         return;
     }
+    SendStep(RunEvent::Step);
+}
+
+// CmdStep for the step button or the step over a breakpoint before a run.
+void Debugger::SendStep(RunEvent event) {
     link_.SendCommand(CmdStep);
     if (!BoardFound())
         return;
-    MoveRunState(runState_, RunEvent::Step);
+    MoveRunState(runState_, event);
     RefreshDebugView();
     if (window_ != nullptr)
         window_->StartMonitor();

@@ -4,8 +4,13 @@
 // writes. After each action the board's ROM differs from the download only in cells the host
 // knows as patched (and equals it when none is), a close leaves no patched cell unnamed, the
 // program's output is that of a run without breakpoints up to the first unplug (a loss of power
-// clears the program's registers), and the run state never leaves the table.
+// clears the program's registers), and the run state never leaves the table: no move is refused,
+// every state seen is one the table names, the state that waits for the run after a step over a
+// breakpoint never outlasts the next quiet tick, and a program the host holds as not running does
+// not run on the board.
 #include "DebuggerFixture.h"
+
+#include "debugger/RunStateMachine.h"
 
 #include <algorithm>
 #include <random>
@@ -70,6 +75,13 @@ class RunControlRandomTest : public SimulatedBoardTest {
             ++k;
         }
         return true;
+    }
+    static bool NamedByTheTable(RunControlState state) {
+        for (const RunTransition& transition : RunTransitions()) {
+            if (transition.from == state || transition.to == state)
+                return true;
+        }
+        return false;
     }
 };
 
@@ -160,8 +172,19 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
             }
             // The actions so far, each with the program counter shown and the run state after.
             history += what + "(" + std::to_string(debugger.StatusBytes[1]) + "," +
-                       std::to_string(static_cast<int>(debugger.RunState())) + ") ";
+                       RunStateName(debugger.ControlState()) + ") ";
             SCOPED_TRACE("action " + std::to_string(action) + ": " + what);
+            ASSERT_TRUE(NamedByTheTable(debugger.ControlState())) << history;
+            if (debugger.ControlState() == RunControlState::SteppedOverBreakpoint) {
+                // The step's dump came in a tick that did not end quiet: the next one runs on.
+                debugger.MonitorTick();
+                ASSERT_NE(debugger.ControlState(), RunControlState::SteppedOverBreakpoint)
+                    << history;
+            }
+            // The host never loses a program that runs: when it holds the program as halted
+            // or at a break, so is the board.
+            if (!IsRunningState(debugger.ControlState()))
+                ASSERT_NE(board.State(), BoardState::Running) << history;
             ASSERT_EQ(CellsUnknownToTheHost(), std::vector<int>{});
             if (debugger.PatchedCells().empty())
                 ASSERT_TRUE(RomAsDownloaded());
