@@ -3,11 +3,13 @@
 // button.
 #include "debugger/Debugger.h"
 
+#include "debugger/CallSites.h"
 #include "debugger/RunStateMachine.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
 
 #include <algorithm>
+#include <span>
 
 namespace voklink {
 namespace {
@@ -22,10 +24,11 @@ std::int32_t Debugger::ShownProgramCounter() const {
     return (StatusBytes[0] * 256 + StatusBytes[1]) & 0x7FFF;
 }
 
-// Run and run to line. The target is the address a run to a line stops at (-1: a plain run);
-// a run while the program runs to a line keeps that line. A run asked for while the step over
-// a breakpoint is on its way changes nothing: the run follows that step by itself.
-void Debugger::BeginRun(std::int32_t target) {
+// Run, run to line, step over a call and step out. The target is the address of the host's own
+// stop (-1: a plain run); a run while the program runs to such a stop keeps it. A run asked for
+// while the step over a breakpoint is on its way changes nothing: the run follows that step by
+// itself.
+void Debugger::BeginRun(std::int32_t target, RunEvent run) {
     if (runState_ == RunControlState::SteppingOverBreakpoint ||
         runState_ == RunControlState::SteppedOverBreakpoint)
         return;
@@ -34,10 +37,10 @@ void Debugger::BeginRun(std::int32_t target) {
     if (runTarget_ != target)
         ForgetRunTarget();
     runTarget_ = target;
-    if (BreakpointsBeforeRun()) {
-        SendRun();
+    if (BreakpointsBeforeRun(run)) {
+        SendRun(run);
     } else if (runState_ != RunControlState::SteppingOverBreakpoint &&
-               runState_ != RunControlState::RunningToLine) {
+               !RunsToItsOwnStop(runState_)) {
         // The run did not start. A cell armed for it stays listed and goes back at the next
         // stop, close or download.
         runTarget_ = -1;
@@ -47,7 +50,7 @@ void Debugger::BeginRun(std::int32_t target) {
 // Before run: every breakpoint armed. A program halted on a breakpoint's line first executes
 // that line's instruction with a step (stepping over a breakpoint); the run follows once the
 // step's dump has come. False when the run is not to be sent now.
-bool Debugger::BreakpointsBeforeRun() {
+bool Debugger::BreakpointsBeforeRun(RunEvent run) {
     const std::int32_t pc = ShownProgramCounter();
     const bool stillOnItsLine = programCounterKnown_ && !IsRunningState(runState_);
     // A cell left patched under the program counter (its restore at a hit not confirmed) holds
@@ -70,23 +73,24 @@ bool Debugger::BreakpointsBeforeRun() {
         if (window_ != nullptr)
             window_->StopMonitor();
         steppedOver_ = pc;
+        followingRun_ = run;
         SendStep(RunEvent::StepOverBreakpoint);
         return false;
     }
     return ArmAll();
 }
 
-void Debugger::SendRun() {
+void Debugger::SendRun(RunEvent run) {
     link_.SendCommand(CmdRun);
     if (!BoardFound()) {
         if (runState_ == RunControlState::SteppedOverBreakpoint)
             MoveRunState(runState_, RunEvent::RunWithheld);
-        if (runState_ != RunControlState::RunningToLine)
+        if (!RunsToItsOwnStop(runState_))
             runTarget_ = -1;
         return;
     }
     link_.ReadReply();
-    MoveRunState(runState_, runTarget_ >= 0 ? RunEvent::RunToLine : RunEvent::Run);
+    MoveRunState(runState_, run);
     if (window_ != nullptr)
         window_->StartMonitor();
 }
@@ -177,8 +181,8 @@ void Debugger::BreakpointsAfterPoll() {
         FinishStepOverBreakpoint();
 }
 
-// The step over a breakpoint is done and its cell armed again: the run (or the run to a line)
-// goes on.
+// The step over a breakpoint is done and its cell armed again: the run (to a line, over a
+// call, out of a subroutine) goes on.
 void Debugger::FinishStepOverBreakpoint() {
     const std::int32_t pc = ShownProgramCounter();
     if (IsWanted(pc)) {
@@ -188,12 +192,12 @@ void Debugger::FinishStepOverBreakpoint() {
         MoveRunState(runState_, RunEvent::RunWithheld);
         return;
     }
-    if (!BreakpointsBeforeRun()) {
+    if (!BreakpointsBeforeRun(followingRun_)) {
         runTarget_ = -1;
         MoveRunState(runState_, RunEvent::RunWithheld);
         return;
     }
-    SendRun();
+    SendRun(followingRun_);
 }
 
 // A break whose hit has not been served yet (the command came before a quiet tick): the board
@@ -272,7 +276,37 @@ void Debugger::RunToLine(int line) {
     const int target = programLines_.NextLineWithCode(line);
     if (target == 0)
         return;
-    BeginRun(programLines_.CodeAddress(target));
+    BeginRun(programLines_.CodeAddress(target), RunEvent::RunToLine);
+}
+
+void Debugger::StepOver() {
+    const std::int32_t after =
+        IsRunningState(runState_) ? -1 : AddressAfterCall(programLines_, ShownProgramCounter());
+    if (after < 0) {
+        StepProgram();
+        return;
+    }
+    BeginRun(after, RunEvent::StepOver);
+}
+
+void Debugger::StepOut() {
+    if (IsRunningState(runState_)) {
+        StepProgram();
+        return;
+    }
+    // The stack's cells from 0xE0 up to the stack pointer, as the last dump showed them.
+    // RamImage entry i is RAM 0xA0 + i.
+    const int pointer =
+        std::clamp<int>(StatusBytes[2], TargetRam::StackBottom, TargetRam::StackEnd);
+    const std::span<const std::uint8_t> stack(
+        RamImage.data() + (TargetRam::StackBottom - TargetRam::Registers),
+        static_cast<std::size_t>(pointer - TargetRam::StackBottom));
+    const std::int32_t back = InnermostReturnAddress(programLines_, stack);
+    if (back < 0) {
+        ShowMessage(kNoSubroutine);
+        return;
+    }
+    BeginRun(back, RunEvent::StepOut);
 }
 
 } // namespace voklink

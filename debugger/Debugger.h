@@ -160,6 +160,17 @@ class Debugger {
     int ToggleBreakpoint(int line);
     // Runs until the program reaches the line (or the next line with code), or a breakpoint.
     void RunToLine(int line);
+    // Step over: on a `call`, runs until the instruction after it (through a stop of the
+    // host's own armed there, as for run to line); on any other instruction, and while the
+    // program runs, a step. A breakpoint or the program's own break on the way stops it.
+    void StepOver();
+    // Step out: runs until the current subroutine has returned, to the return address on the
+    // stack (a stop of the host's own armed there); while the program runs, a step. Without a
+    // return address on the stack it says so and changes nothing.
+    void StepOut();
+    // Step out's message when the stack holds no return address.
+    static constexpr const char* kNoSubroutine =
+        "Step out: the stack holds no return address, so no subroutine is running";
     // The stop button: halts the program, shows its state and puts back every patched cell.
     void HaltProgram();
     // Puts every patched ROM cell back (halting a running program first). False when the
@@ -177,9 +188,9 @@ class Debugger {
 
   private:
     // Hooks of the run, step, monitor and download commands.
-    void BeginRun(std::int32_t target);
-    bool BreakpointsBeforeRun();
-    void SendRun();
+    void BeginRun(std::int32_t target, RunEvent run);
+    bool BreakpointsBeforeRun(RunEvent run);
+    void SendRun(RunEvent run);
     bool BreakpointsBeforeStep();
     void SendStep(RunEvent event);
     void BreakpointsOnEvent(std::uint8_t code);
@@ -202,10 +213,13 @@ class Debugger {
 
     // Every run-control decision reads this state; it moves only through RunTransitions().
     RunControlState runState_ = RunControlState::Halted;
-    // The address the run to a line stops at, the datum of the states running to a line and
-    // stepping over a breakpoint before such a run; kept until the hit that ended the run is
-    // served. -1 none.
+    // The address of the host's own stop, the datum of the states that run to one (run to
+    // line, step over a call, step out) and of the step over a breakpoint before such a run;
+    // kept until the hit that ended the run is served. -1 none.
     std::int32_t runTarget_ = -1;
+    // The run that follows the step over a breakpoint (run, run to line, step over or out):
+    // the datum of the states stepping over and stepped over a breakpoint.
+    RunEvent followingRun_ = RunEvent::Run;
 
     // What follows is no run state: the ROM's and the link's bookkeeping, and work the next
     // quiet tick owes, whatever state the program is in.

@@ -13,9 +13,11 @@ using E = RunEvent;
 constexpr const char* kRunWire = "CmdRun, its reply read";
 constexpr const char* kRunWindow = "the monitor starts";
 constexpr const char* kRunToLineWire = "the line's cell armed, CmdRun, its reply read";
+constexpr const char* kStepOverWire = "the cell after the call armed, CmdRun, its reply read";
+constexpr const char* kStepOutWire = "the return address's cell armed, CmdRun, its reply read";
 constexpr const char* kStepWire = "CmdStep";
 constexpr const char* kStepWindow = "the state before the step; the monitor starts";
-constexpr const char* kStepOverWire =
+constexpr const char* kStepOverBreakpointWire =
     "the breakpoint's cell put back, the other breakpoints armed, CmdStep";
 constexpr const char* kBreakWire = "CmdStep, the break acknowledged";
 constexpr const char* kBreakWindow = "\"Break\" in the output, the state at the break";
@@ -36,6 +38,8 @@ constexpr std::array kTransitions = {
     // A run while the program runs to a line keeps the line.
     RunTransition{S::RunningToLine, E::Run, S::RunningToLine, kRunWire, kRunWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Run, S::Running, kRunWire, kRunWindow},
+    RunTransition{S::SteppingOverCall, E::Run, S::SteppingOverCall, kRunWire, kRunWindow},
+    RunTransition{S::SteppingOut, E::Run, S::SteppingOut, kRunWire, kRunWindow},
 
     RunTransition{S::Halted, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
     RunTransition{S::AtBreak, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
@@ -44,6 +48,8 @@ constexpr std::array kTransitions = {
     RunTransition{S::RunningToLine, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
     RunTransition{S::SteppedOverBreakpoint, E::RunToLine, S::RunningToLine, kRunToLineWire,
                   kRunWindow},
+    RunTransition{S::SteppingOverCall, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
+    RunTransition{S::SteppingOut, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
 
     RunTransition{S::Halted, E::Step, S::Stepping, kStepWire, kStepWindow},
     RunTransition{S::AtBreak, E::Step, S::Stepping, kStepWire, kStepWindow},
@@ -52,16 +58,30 @@ constexpr std::array kTransitions = {
     RunTransition{S::RunningToLine, E::Step, S::Stepping, kStepWire, kStepWindow},
     RunTransition{S::SteppingOverBreakpoint, E::Step, S::Stepping, kStepWire, kStepWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Step, S::Stepping, kStepWire, kStepWindow},
+    RunTransition{S::SteppingOverCall, E::Step, S::Stepping, kStepWire, kStepWindow},
+    RunTransition{S::SteppingOut, E::Step, S::Stepping, kStepWire, kStepWindow},
 
-    RunTransition{S::Halted, E::StepOverBreakpoint, S::SteppingOverBreakpoint, kStepOverWire,
-                  kStepWindow},
-    RunTransition{S::AtBreak, E::StepOverBreakpoint, S::SteppingOverBreakpoint, kStepOverWire,
-                  kStepWindow},
-    RunTransition{S::Stepping, E::StepOverBreakpoint, S::SteppingOverBreakpoint, kStepOverWire,
-                  kStepWindow},
+    RunTransition{S::Halted, E::StepOverBreakpoint, S::SteppingOverBreakpoint,
+                  kStepOverBreakpointWire, kStepWindow},
+    RunTransition{S::AtBreak, E::StepOverBreakpoint, S::SteppingOverBreakpoint,
+                  kStepOverBreakpointWire, kStepWindow},
+    RunTransition{S::Stepping, E::StepOverBreakpoint, S::SteppingOverBreakpoint,
+                  kStepOverBreakpointWire, kStepWindow},
+
+    RunTransition{S::Halted, E::StepOver, S::SteppingOverCall, kStepOverWire, kRunWindow},
+    RunTransition{S::AtBreak, E::StepOver, S::SteppingOverCall, kStepOverWire, kRunWindow},
+    RunTransition{S::Stepping, E::StepOver, S::SteppingOverCall, kStepOverWire, kRunWindow},
+    RunTransition{S::SteppedOverBreakpoint, E::StepOver, S::SteppingOverCall, kStepOverWire,
+                  kRunWindow},
+    RunTransition{S::Halted, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
+    RunTransition{S::AtBreak, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
+    RunTransition{S::Stepping, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
+    RunTransition{S::SteppedOverBreakpoint, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
 
     RunTransition{S::Running, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::RunningToLine, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
+    RunTransition{S::SteppingOverCall, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
+    RunTransition{S::SteppingOut, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::Stepping, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::SteppingOverBreakpoint, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::SteppedOverBreakpoint, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
@@ -74,6 +94,8 @@ constexpr std::array kTransitions = {
 
     RunTransition{S::Running, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::RunningToLine, E::Fault, S::Halted, "", kFaultWindow},
+    RunTransition{S::SteppingOverCall, E::Fault, S::Halted, "", kFaultWindow},
+    RunTransition{S::SteppingOut, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::Stepping, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::SteppingOverBreakpoint, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Fault, S::Halted, "", kFaultWindow},
@@ -81,6 +103,8 @@ constexpr std::array kTransitions = {
 
     RunTransition{S::Running, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::RunningToLine, E::Stop, S::Halted, kStopWire, kStopWindow},
+    RunTransition{S::SteppingOverCall, E::Stop, S::Halted, kStopWire, kStopWindow},
+    RunTransition{S::SteppingOut, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::Stepping, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::SteppingOverBreakpoint, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Stop, S::Halted, kStopWire, kStopWindow},
@@ -90,6 +114,8 @@ constexpr std::array kTransitions = {
     RunTransition{S::Halted, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::Running, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::RunningToLine, E::Reset, S::Halted, kResetWire, kResetWindow},
+    RunTransition{S::SteppingOverCall, E::Reset, S::Halted, kResetWire, kResetWindow},
+    RunTransition{S::SteppingOut, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::Stepping, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::SteppingOverBreakpoint, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Reset, S::Halted, kResetWire, kResetWindow},
@@ -127,6 +153,10 @@ std::string RunStateName(RunControlState state) {
         return "stepping over a breakpoint";
     case S::SteppedOverBreakpoint:
         return "stepped over a breakpoint";
+    case S::SteppingOverCall:
+        return "stepping over a call";
+    case S::SteppingOut:
+        return "stepping out";
     case S::AtBreak:
         return "at a break";
     }
@@ -139,6 +169,10 @@ std::string RunEventName(RunEvent event) {
         return "run";
     case E::RunToLine:
         return "run to line";
+    case E::StepOver:
+        return "step over";
+    case E::StepOut:
+        return "step out";
     case E::Step:
         return "step";
     case E::StepOverBreakpoint:
@@ -163,6 +197,8 @@ TargetRunState BoardRunState(RunControlState state) {
     switch (state) {
     case S::Running:
     case S::RunningToLine:
+    case S::SteppingOverCall:
+    case S::SteppingOut:
         return TargetRunState::Running;
     case S::Stepping:
     case S::SteppingOverBreakpoint:
@@ -182,6 +218,10 @@ bool IsRunningState(RunControlState state) {
 
 bool IsSteppingState(RunControlState state) {
     return BoardRunState(state) == TargetRunState::Stepping;
+}
+
+bool RunsToItsOwnStop(RunControlState state) {
+    return state == S::RunningToLine || state == S::SteppingOverCall || state == S::SteppingOut;
 }
 
 bool MoveRunState(RunControlState& state, RunEvent event,

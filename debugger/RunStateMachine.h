@@ -22,6 +22,8 @@ enum class RunControlState {
     Stepping,               // a step was sent; its dump has not come yet
     SteppingOverBreakpoint, // the breakpoint's own instruction stepped before a run
     SteppedOverBreakpoint,  // that step's dump came; the run follows once the board is quiet
+    SteppingOverCall,       // step over a call: runs to a stop of the host's own after the call
+    SteppingOut,            // step out: runs to a stop of the host's own at the return address
     AtBreak,                // a break event came (the program's own break or a breakpoint)
 };
 
@@ -30,6 +32,8 @@ enum class RunControlState {
 enum class RunEvent {
     Run,                // CmdRun sent and answered: run, the run after a step over a breakpoint
     RunToLine,          // CmdRun sent and answered with the line's cell armed
+    StepOver,           // CmdRun sent and answered with the cell after a call armed
+    StepOut,            // CmdRun sent and answered with the return address's cell armed
     Step,               // CmdStep sent: the step button
     StepOverBreakpoint, // CmdStep sent for the breakpoint's own instruction before a run
     BreakEvent,         // the board's break event (the program's own break or a breakpoint)
@@ -63,6 +67,8 @@ TargetRunState BoardRunState(RunControlState state);
 bool IsRunningState(RunControlState state);
 // A step is on its way: its dump has not come yet.
 bool IsSteppingState(RunControlState state);
+// The program runs to a cell the host armed for it (run to line, step over a call, step out).
+bool RunsToItsOwnStop(RunControlState state);
 
 // Moves state by event through the table. A pair the table does not allow leaves the state as
 // it is, goes to refused (by default a line on standard error) and returns false.

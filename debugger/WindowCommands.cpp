@@ -63,7 +63,7 @@ bool Debugger::BoardFound() {
 }
 
 void Debugger::RunProgram() {
-    BeginRun(runState_ == RunControlState::RunningToLine ? runTarget_ : -1);
+    BeginRun(RunsToItsOwnStop(runState_) ? runTarget_ : -1, RunEvent::Run);
 }
 
 // The view drawn here is the state before the step; the step's dump redraws it.

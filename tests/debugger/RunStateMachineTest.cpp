@@ -40,6 +40,20 @@ TEST(RunStateMachineTest, EachAllowedPairMovesToItsStateWithItsWireAndWindow) {
          "the line's cell armed, CmdRun, its reply read", "the monitor starts"},
         {S::SteppedOverBreakpoint, E::RunWithheld, S::Halted,
          "the stepped-over cell armed again when it is wanted", "the state after the step"},
+        {S::Halted, E::StepOver, S::SteppingOverCall,
+         "the cell after the call armed, CmdRun, its reply read", "the monitor starts"},
+        {S::AtBreak, E::StepOut, S::SteppingOut,
+         "the return address's cell armed, CmdRun, its reply read", "the monitor starts"},
+        {S::SteppedOverBreakpoint, E::StepOver, S::SteppingOverCall,
+         "the cell after the call armed, CmdRun, its reply read", "the monitor starts"},
+        {S::SteppingOverCall, E::Run, S::SteppingOverCall, "CmdRun, its reply read",
+         "the monitor starts"},
+        {S::SteppingOut, E::Step, S::Stepping, "CmdStep",
+         "the state before the step; the monitor starts"},
+        {S::SteppingOverCall, E::BreakEvent, S::AtBreak, "CmdStep, the break acknowledged",
+         "\"Break\" in the output, the state at the break"},
+        {S::SteppingOut, E::Stop, S::Halted, "CmdStop, then polls until the board is quiet",
+         "the monitor stops; the state at the stop"},
         {S::Running, E::BreakEvent, S::AtBreak, "CmdStep, the break acknowledged",
          "\"Break\" in the output, the state at the break"},
         {S::RunningToLine, E::BreakEvent, S::AtBreak, "CmdStep, the break acknowledged",
@@ -84,6 +98,10 @@ TEST(RunStateMachineTest, APairTheTableDoesNotHoldIsRefusedLoggedAndChangesNothi
         {S::SteppingOverBreakpoint, E::Run,
          "run state: run refused while stepping over a breakpoint"},
         {S::Halted, E::RunWithheld, "run state: run withheld refused while halted"},
+        {S::Running, E::StepOver, "run state: step over refused while running"},
+        {S::SteppingOut, E::StepOut, "run state: step out refused while stepping out"},
+        {S::SteppingOverBreakpoint, E::StepOver,
+         "run state: step over refused while stepping over a breakpoint"},
     };
     for (const Case& c : cases) {
         S state = c.from;
@@ -98,7 +116,7 @@ TEST(RunStateMachineTest, APairTheTableDoesNotHoldIsRefusedLoggedAndChangesNothi
 // Every pair of states and events is either in the table once or refused.
 TEST(RunStateMachineTest, TheTableHoldsEachPairAtMostOnce) {
     const auto transitions = RunTransitions();
-    EXPECT_EQ(transitions.size(), 52u);
+    EXPECT_EQ(transitions.size(), 74u);
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         for (std::size_t j = i + 1; j < transitions.size(); ++j)
             EXPECT_FALSE(transitions[i].from == transitions[j].from &&
