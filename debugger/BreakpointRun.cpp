@@ -279,7 +279,11 @@ void Debugger::RunToLine(int line) {
     BeginRun(programLines_.CodeAddress(target), RunEvent::RunToLine);
 }
 
+// Step over and step out read the program counter and the stack: a hit not yet served is
+// served first, so they read the breakpoint's address rather than the one after the break.
 void Debugger::StepOver() {
+    if (!IsRunningState(runState_) && (!ServePendingHit() || !PayProgramCounterOwed()))
+        return;
     const std::int32_t after =
         IsRunningState(runState_) ? -1 : AddressAfterCall(programLines_, ShownProgramCounter());
     if (after < 0) {
@@ -294,6 +298,8 @@ void Debugger::StepOut() {
         StepProgram();
         return;
     }
+    if (!ServePendingHit() || !PayProgramCounterOwed())
+        return;
     // The stack's cells from 0xE0 up to the stack pointer, as the last dump showed them.
     // RamImage entry i is RAM 0xA0 + i.
     const int pointer =

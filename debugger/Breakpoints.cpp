@@ -99,9 +99,12 @@ void Debugger::RestorePatchedCells(bool tell) {
 
 bool Debugger::ReleaseBreakpoints(bool tell) {
     runTarget_ = -1;
-    // A cell stepped over is not armed again once the breakpoints are released.
+    // A cell stepped over is not armed again once the breakpoints are released, and the run
+    // that would follow the step over a breakpoint (arming them all again) is not made.
     steppedOver_ = -1;
-    if (patched_.empty())
+    const bool runToFollow = runState_ == RunControlState::SteppingOverBreakpoint ||
+                             runState_ == RunControlState::SteppedOverBreakpoint;
+    if (patched_.empty() && !runToFollow)
         return true;
     if (runState_ != RunControlState::Halted && runState_ != RunControlState::AtBreak) {
         StopProgram();

@@ -1,6 +1,7 @@
 // The run states on the simulated board where they decide what happens: a run to a line asked
-// for before a hit is served, a step or another run to a line that ends a run to a line, and a
-// run asked for while the step over a breakpoint is on its way.
+// for before a hit is served, a step or another run to a line that ends a run to a line, a run
+// asked for while the step over a breakpoint is on its way, and a fault or a release in that
+// step.
 #include "DebuggerFixture.h"
 
 #include "debugger/RunStateMachine.h"
@@ -112,6 +113,43 @@ TEST_F(RunControlStatesTest, ARunWhileTheStepOverABreakpointIsOnItsWaySendsNothi
     EXPECT_EQ(debugger.ControlState(), S::AtBreak);
     EXPECT_EQ(Pc(), 0x0002) << "one round later, at the breakpoint again";
     EXPECT_EQ(board.Memory().ByteRegister(1), 1) << "inc B1 ran once, stepped over";
+}
+
+// The window closes while the step over a breakpoint is on its way: the release of the
+// breakpoints halts the program for good; no later tick arms the cell again or runs.
+TEST_F(RunControlStatesTest, AReleaseDuringTheStepOverABreakpointLeavesNothingToFollow) {
+    Load(kLoop);
+    ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
+    debugger.RunProgram();
+    Settle();
+    ASSERT_EQ(Pc(), 0x0002);
+    const std::size_t runs = recorder.WithCode(CmdRun).size();
+    debugger.RunProgram();
+    ASSERT_EQ(debugger.ControlState(), S::SteppingOverBreakpoint);
+    debugger.DetachWindow(&window);
+    debugger.AttachWindow(&window);
+    Ticks(3);
+    EXPECT_EQ(debugger.ControlState(), S::Halted);
+    EXPECT_EQ(recorder.WithCode(CmdRun).size(), runs);
+    EXPECT_TRUE(debugger.PatchedCells().empty());
+    EXPECT_EQ(Rom(2), kInc);
+}
+
+// The breakpoint's own instruction faults as it is stepped over before a run (a return from an
+// empty stack): the program stays halted at the fault, and no run follows.
+TEST_F(RunControlStatesTest, AFaultDuringTheStepOverABreakpointEndsTheRunBeforeItStarts) {
+    Load({"        inc B0", "        ret", "END"});
+    ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
+    debugger.RunProgram();
+    Settle();
+    ASSERT_EQ(Pc(), 0x0002);
+    const std::size_t runs = recorder.WithCode(CmdRun).size();
+    debugger.RunProgram();
+    EXPECT_EQ(debugger.ControlState(), S::SteppingOverBreakpoint);
+    Settle();
+    EXPECT_EQ(debugger.ControlState(), S::Halted);
+    EXPECT_EQ(recorder.WithCode(CmdRun).size(), runs) << "no run after the fault";
+    EXPECT_EQ(window.echoLines.back(), "unknown command 3900");
 }
 
 } // namespace

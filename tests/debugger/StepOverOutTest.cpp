@@ -155,6 +155,23 @@ TEST_F(StepOverOutTest, ABreakInsideTheSubroutineStopsEarly) {
     }
 }
 
+// F10 right after a breakpoint on the call's line, before the tick that serves the hit: the
+// call is stepped over, not into.
+TEST_F(StepOverOutTest, StepOverAtABreakpointNotYetServedStepsOverTheCall) {
+    Load(kCalls);
+    ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
+    debugger.RunProgram();
+    for (int tick = 0; tick < 10 && debugger.ControlState() != S::AtBreak; ++tick)
+        debugger.MonitorTick();
+    ASSERT_EQ(debugger.PatchedCells().count(2), 1u) << "the hit is not served yet";
+    debugger.StepOver();
+    Settle();
+    EXPECT_EQ(Pc(), 0x0004);
+    EXPECT_EQ(Output(), std::vector<std::string>{"B 1: 01"});
+    ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
+    EXPECT_TRUE(RomAsDownloaded());
+}
+
 // Outside every subroutine step out says so, and nothing goes to the board.
 TEST_F(StepOverOutTest, StepOutWithoutASubroutineSaysSoAndSendsNothing) {
     Load(kCalls);
