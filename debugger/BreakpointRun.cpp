@@ -3,13 +3,11 @@
 // button.
 #include "debugger/Debugger.h"
 
-#include "debugger/CallSites.h"
 #include "debugger/RunStateMachine.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
 
 #include <algorithm>
-#include <span>
 
 namespace voklink {
 namespace {
@@ -277,42 +275,6 @@ void Debugger::RunToLine(int line) {
     if (target == 0)
         return;
     BeginRun(programLines_.CodeAddress(target), RunEvent::RunToLine);
-}
-
-// Step over and step out read the program counter and the stack: a hit not yet served is
-// served first, so they read the breakpoint's address rather than the one after the break.
-void Debugger::StepOver() {
-    if (!IsRunningState(runState_) && (!ServePendingHit() || !PayProgramCounterOwed()))
-        return;
-    const std::int32_t after =
-        IsRunningState(runState_) ? -1 : AddressAfterCall(programLines_, ShownProgramCounter());
-    if (after < 0) {
-        StepProgram();
-        return;
-    }
-    BeginRun(after, RunEvent::StepOver);
-}
-
-void Debugger::StepOut() {
-    if (IsRunningState(runState_)) {
-        StepProgram();
-        return;
-    }
-    if (!ServePendingHit() || !PayProgramCounterOwed())
-        return;
-    // The stack's cells from 0xE0 up to the stack pointer, as the last dump showed them.
-    // RamImage entry i is RAM 0xA0 + i.
-    const int pointer =
-        std::clamp<int>(StatusBytes[2], TargetRam::StackBottom, TargetRam::StackEnd);
-    const std::span<const std::uint8_t> stack(
-        RamImage.data() + (TargetRam::StackBottom - TargetRam::Registers),
-        static_cast<std::size_t>(pointer - TargetRam::StackBottom));
-    const std::int32_t back = InnermostReturnAddress(programLines_, stack);
-    if (back < 0) {
-        ShowMessage(kNoSubroutine);
-        return;
-    }
-    BeginRun(back, RunEvent::StepOut);
 }
 
 } // namespace voklink
