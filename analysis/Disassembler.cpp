@@ -4,6 +4,7 @@
 
 #include "assembler/Assembler.h"
 #include "assembler/InstructionDecoder.h"
+#include "assembler/OperandTypes.h"
 #include "link/HexText.h"
 #include "link/TargetLink.h"
 #include "platform/Dialogs.h"
@@ -22,6 +23,45 @@ bool IsPinPrefix(char prefix) {
 
 bool IsWordPrefix(char prefix) {
     return prefix == 'w' || prefix == 'W';
+}
+
+// How a line of a family shows its operands: the register prefix, how many registers and
+// whether a value follows.
+struct ListingShape {
+    char prefix;
+    int operandCount;
+    bool hasValue;
+};
+
+ListingShape ListingShapeOf(EncodingFamily family) {
+    switch (family) {
+    case EncodingFamily::ByteValue:
+        return {'B', 1, true};
+    case EncodingFamily::RegisterPair:
+        return {'B', 2, false}; // the prefix by the layout: RegisterPairPrefix
+    case EncodingFamily::WordValue:
+        return {'w', 1, true};
+    case EncodingFamily::ByteRegister:
+        return {'b', 1, false};
+    case EncodingFamily::RelativeJump:
+        return {'b', 1, true}; // the displacement
+    case EncodingFamily::WordRegister:
+    case EncodingFamily::ShortWord:
+        return {'W', 1, false};
+    case EncodingFamily::ShortPin:
+        return {'P', 1, false};
+    case EncodingFamily::AbsoluteJump:
+        return {'P', 0, true};
+    case EncodingFamily::OneByte:
+    case EncodingFamily::None:
+        break;
+    }
+    return {' ', 0, false};
+}
+
+// Two byte registers, two word registers, or a pin and a word register.
+char RegisterPairPrefix(OperandLayout layout) {
+    return layout == OperandLayout::BytePair ? 'B' : layout == OperandLayout::PinWord ? 'p' : 'W';
 }
 
 } // namespace
@@ -64,9 +104,9 @@ void MemoryAnalysis::DisassembleOne() {
     AppendOutput(line + "\r\n");
 }
 
-// The decoder gives the family, its length and the operand fields; the mnemonic is the
-// table's first one with a form equal to the family's key, as the listing has always named
-// it (so jc reads back as "and", and decrement-and-jump with B8 and up finds none).
+// The decoder gives the family, its length, the operand fields and the opcode bits; the
+// mnemonic is the table's first one with a form equal to those bits, as the listing has always
+// named it (so jc reads back as "and", and decrement-and-jump with B8 and up finds none).
 std::string MemoryAnalysis::DecodeInstruction(std::uint8_t b0) {
     const EncodingFamily family = FamilyOf(b0);
     const int length = EncodedLength(family);
@@ -77,73 +117,25 @@ std::string MemoryAnalysis::DecodeInstruction(std::uint8_t b0) {
         FetchRomByte();
         b[static_cast<std::size_t>(i)] = CurrentByte;
     }
-    const DecodedInstruction decoded = TableDecoder().Decode(b, InstrAddress);
-
-    std::string mnemonic;
-    char prefix = ' ';
-    int operandCount = 1;
-    std::int32_t value = decoded.value;
-    bool hasValue = false;
-    bool enableGroup = false;
-    switch (family) {
-    case EncodingFamily::ByteValue:
-        mnemonic = assembler_.MnemonicForOpcode(b[1] & 0xE0);
-        if (mnemonic == "enable") {
-            // The group's own byte tells its instructions apart; it has no register.
-            enableGroup = true;
-            mnemonic = assembler_.MnemonicForOpcode(b[1]);
-            operandCount = 0;
-        }
-        prefix = 'B';
-        hasValue = true;
-        break;
-    case EncodingFamily::RegisterPair: {
-        const std::int32_t key = 0x1000 + (b[1] & 0xFC);
-        mnemonic = assembler_.MnemonicForOpcode(key);
-        prefix = key < 0x1040 ? 'B' : key < 0x1080 ? 'W' : 'p';
-        operandCount = 2;
-        break;
-    }
-    case EncodingFamily::WordValue:
-        mnemonic = assembler_.MnemonicForOpcode(b0 * 256 + (b[1] & 0xE0));
-        prefix = 'w';
-        hasValue = true;
-        break;
-    case EncodingFamily::ByteRegister:
-    case EncodingFamily::WordRegister:
-        mnemonic = assembler_.MnemonicForOpcode(b0 * 256 + (b[1] & 0xE0));
-        prefix = family == EncodingFamily::ByteRegister ? 'b' : 'W';
-        break;
-    case EncodingFamily::ShortWord:
-    case EncodingFamily::ShortPin:
-        mnemonic = assembler_.MnemonicForOpcode(b0 * 16 + (b[1] & 0xE0) / 16);
-        prefix = family == EncodingFamily::ShortWord ? 'W' : 'P';
-        break;
-    case EncodingFamily::OneByte:
-        mnemonic = assembler_.MnemonicForOpcode(b0);
-        operandCount = 0;
-        break;
-    case EncodingFamily::RelativeJump:
-        mnemonic = assembler_.MnemonicForOpcode((b0 & 0xF8) * 16);
-        prefix = 'b';
-        value = b[1]; // the displacement as stored, not the target
-        hasValue = true;
-        break;
-    case EncodingFamily::AbsoluteJump:
-        mnemonic = assembler_.MnemonicForOpcode((b0 & 0xF8) * 16);
-        prefix = 'P';
-        operandCount = 0;
-        hasValue = true;
-        break;
-    case EncodingFamily::None:
-        break;
-    }
-
-    // In the "enable" group an unknown byte still makes a line, with an empty mnemonic.
-    if (family == EncodingFamily::None || (mnemonic.empty() && !enableGroup))
+    if (family == EncodingFamily::None)
         return Hex4(InstrAddress) + " : " + Hex2(b0) + "not interpretable";
-    return FormatDisasmLine(b[0], b[1], b[2], b[3], length, mnemonic, prefix, decoded.first,
-                            decoded.second, operandCount, value, hasValue);
+    const DecodedInstruction decoded = TableDecoder().Decode(b, InstrAddress);
+    const std::string mnemonic = assembler_.MnemonicForOpcode(decoded.opcode);
+
+    ListingShape shape = ListingShapeOf(family);
+    // The constant-only group ("enable") has no register, and an unknown byte of it still
+    // makes a line, with an empty mnemonic.
+    const bool valueOnly = decoded.encoding == Encoding::Value8;
+    if (valueOnly)
+        shape.operandCount = 0;
+    if (mnemonic.empty() && !valueOnly)
+        return Hex4(InstrAddress) + " : " + Hex2(b0) + "not interpretable";
+    if (family == EncodingFamily::RegisterPair)
+        shape.prefix = RegisterPairPrefix(decoded.layout);
+    // A decrement-and-jump shows its displacement as stored, not the target.
+    const std::int32_t value = family == EncodingFamily::RelativeJump ? b[1] : decoded.value;
+    return FormatDisasmLine(b[0], b[1], b[2], b[3], length, mnemonic, shape.prefix, decoded.first,
+                            decoded.second, shape.operandCount, value, shape.hasValue);
 }
 
 std::string MemoryAnalysis::FormatDisasmLine(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2,

@@ -23,21 +23,6 @@ namespace {
 
 constexpr const char* kPuttingRomBack = "Putting the board's ROM back ...";
 
-// On the board thread: hands the restore of the busy pointer to the user-interface thread when
-// the job ends, however it ends.
-class BusyPointerRelease {
-  public:
-    explicit BusyPointerRelease(UiBridge& ui) : ui_(ui) {}
-    ~BusyPointerRelease() {
-        ui_.Post([] { QGuiApplication::restoreOverrideCursor(); });
-    }
-    BusyPointerRelease(const BusyPointerRelease&) = delete;
-    BusyPointerRelease& operator=(const BusyPointerRelease&) = delete;
-
-  private:
-    UiBridge& ui_;
-};
-
 } // namespace
 
 Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dialogs, Clock& clock,
@@ -119,9 +104,12 @@ void Application::End() {
         threaded_.Shutdown(exitWaitMs_);
         editor_.ShowStatus({});
     }
-    // A window's close whose end the board thread could no longer report.
+    // A window's close whose end the board thread could no longer report, and jobs whose end
+    // could not come back (or that never ran).
     while (windowCloseWaits_ > 0)
         EndWindowCloseWait();
+    while (busyPointers_ > 0)
+        EndBusyPointer();
     // The board thread has ended: what the debugger holds may be read here.
     if (const std::string cells = debugger_.UnconfirmedCellsMessage(); !cells.empty())
         dialogs_.ShowMessage(FromCore(cells).toStdString(), kApplicationTitle);
@@ -229,13 +217,23 @@ std::shared_ptr<Drawn> Application::ConnectWindow(Window& window,
     return drawn;
 }
 
-// The pointer goes back however the sequence ends, also when it throws.
+// The pointer goes back however the job ends: when it has run (also when it threw), and when
+// it never runs (dropped at the end, or posted after the board thread stopped); the end pops
+// what the way back to this thread could no longer carry.
 void Application::PostWhileBusy(std::function<void()> sequence) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    threaded_.Board().Post([this, sequence = std::move(sequence)] {
-        const BusyPointerRelease release(threaded_.Ui());
-        sequence();
-    });
+    ++busyPointers_;
+    // Destroyed with the job, on whichever thread lets it go.
+    const auto release = std::shared_ptr<void>(
+        nullptr, [this](void*) { threaded_.Ui().Post([this] { EndBusyPointer(); }); });
+    threaded_.Board().Post([release, sequence = std::move(sequence)] { sequence(); });
+}
+
+void Application::EndBusyPointer() {
+    if (busyPointers_ == 0)
+        return;
+    --busyPointers_;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace voklink

@@ -9,31 +9,6 @@ namespace {
 
 constexpr std::int32_t kLargestLabelAddress = 32767; // a label is a signed 16-bit value
 
-// The size of the instructions whose size the operand type alone decides.
-std::int32_t FixedSize(std::int16_t type) {
-    switch (type) {
-    case OperandType::Value8:
-    case OperandType::BytePair:
-    case OperandType::WordPair:
-    case OperandType::PinWord:
-        return 3;
-    case OperandType::Value16:
-    case OperandType::WordValue:
-        return 4;
-    case OperandType::ByteOrWord:
-    case OperandType::OneByteRegister:
-    case OperandType::OneWordRegister:
-    case OperandType::ShortWord:
-    case OperandType::ShortPin:
-    case OperandType::Jump:
-        return 2;
-    case OperandType::NoOperand:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
 
 bool Assembler::prep_pc() {
@@ -69,52 +44,62 @@ Assembler::LineOutcome Assembler::AddressLine(std::string_view line) {
         [&] { return CountInstruction(line); });
 }
 
-// Advances LocationCounter by the size of the instruction of MnemonicIndex.
+// Advances LocationCounter by the size of the instruction of MnemonicIndex: its type's count
+// step reads the operands that decide it; otherwise its encoding's length is the size.
 bool Assembler::CountInstruction(std::string_view line) {
-    switch (static_cast<OperandType::Kind>(InstructionTable[MnemonicIndex].type)) {
-    case OperandType::RegisterOrValue: {
-        const std::string_view first = ScanOperand(line);
-        const std::string_view second = ScanOperand(line);
-        if (first.empty() || second.empty())
-            return Fail("parameter missing", line);
-        LocationCounter += (WordOperand(first) && ConstantOperand(second)) ? 4 : 3;
-        return true;
-    }
-    case OperandType::WordPairOrValue: {
-        const std::string_view first = ScanOperand(line);
-        const std::string_view second = ScanOperand(line);
-        if (first.empty() || second.empty())
-            return Fail("parameter missing", line);
-        if (!WordOperand(first))
-            return Fail(Joined("Syntax error, first parameter :", first), first);
-        const bool constant = ConstantOperand(second);
-        LocationCounter += (constant || MnemonicIndex == kLaSlot) ? 4 : 3;
-        return true;
-    }
-    case OperandType::Org:
-        return CountOrg(line);
-    case OperandType::String: {
-        const std::string_view quoted = ScanQuoted(line);
-        if (quoted.empty())
-            return Fail("parameter missing", line);
-        LocationCounter += static_cast<std::int32_t>(quoted.size()) + 1;
-        return true;
-    }
-    case OperandType::DataBytes:
-    case OperandType::DataAddresses:
-    case OperandType::DataWords: {
-        const int size = InstructionTable[MnemonicIndex].type == OperandType::DataBytes ? 1 : 2;
-        while (!ScanOperand(line).empty())
-            LocationCounter += size;
-        return true;
-    }
-    default:
-        LocationCounter += FixedSize(InstructionTable[MnemonicIndex].type);
-        return true;
-    }
+    const InstructionEntry& row = InstructionTable[MnemonicIndex];
+    const OperandTypeDescription& description = DescribeOperandType(row.type);
+    if (description.count != nullptr)
+        return (this->*description.count)(line, row);
+    LocationCounter += FixedSize(description);
+    return true;
 }
 
-bool Assembler::CountOrg(std::string_view line) {
+// B,B / B,const8 / W,W take the three bytes of their forms, W,const16 the four of its form.
+bool Assembler::CountRegisterOrValue(std::string_view line, const InstructionEntry& row) {
+    const std::string_view first = ScanOperand(line);
+    const std::string_view second = ScanOperand(line);
+    if (first.empty() || second.empty())
+        return Fail("parameter missing", line);
+    const bool wordValue = WordOperand(first) && ConstantOperand(second);
+    const OperandForm& form =
+        FormWithLayout(row, wordValue ? OperandLayout::WordValue : OperandLayout::BytePair);
+    LocationCounter += DescribeEncoding(form.encoding).length;
+    return true;
+}
+
+// W,W takes its form's three bytes; W,const16 and la's W,label the four of the value form.
+bool Assembler::CountWordPairOrValue(std::string_view line, const InstructionEntry& row) {
+    const std::string_view first = ScanOperand(line);
+    const std::string_view second = ScanOperand(line);
+    if (first.empty() || second.empty())
+        return Fail("parameter missing", line);
+    if (!WordOperand(first))
+        return Fail(Joined("Syntax error, first parameter :", first), first);
+    const bool value = ConstantOperand(second) || MnemonicIndex == kLaSlot;
+    const OperandForm& form =
+        FormWithLayout(row, value ? OperandLayout::WordValue : OperandLayout::WordPair);
+    LocationCounter += DescribeEncoding(form.encoding).length;
+    return true;
+}
+
+bool Assembler::CountString(std::string_view line, const InstructionEntry&) {
+    const std::string_view quoted = ScanQuoted(line);
+    if (quoted.empty())
+        return Fail("parameter missing", line);
+    LocationCounter += static_cast<std::int32_t>(quoted.size()) + 1; // length byte, then text
+    return true;
+}
+
+// db takes a byte per operand, da and dw two.
+bool Assembler::CountData(std::string_view line, const InstructionEntry& row) {
+    const int size = row.type == OperandType::DataBytes ? 1 : 2;
+    while (!ScanOperand(line).empty())
+        LocationCounter += size;
+    return true;
+}
+
+bool Assembler::CountOrg(std::string_view line, const InstructionEntry&) {
     // An empty operand is looked up as the empty name, the first free constant slot, and
     // counts as ORG 0 here.
     const std::string_view operand = ScanOperand(line);

@@ -6,6 +6,7 @@
 #include "assembler/AssemblyResult.h"
 #include "assembler/InstructionTable.h"
 #include "assembler/NameIndex.h"
+#include "assembler/OperandTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -147,7 +148,6 @@ class Assembler {
     bool prep_pc();
     LineOutcome AddressLine(std::string_view line);
     bool CountInstruction(std::string_view line);
-    bool CountOrg(std::string_view line);
     bool AddLabel(std::string_view name);
     bool prep_code();
     LineOutcome CodeLine(std::string_view line);
@@ -190,9 +190,37 @@ class Assembler {
     bool ParseRegister(std::string_view text, char prefix, bool showRange);
     bool EndCheck();
 
-    // Code pass helpers (CodePass.cpp, Encodings.cpp).
+    // --- One line of each operand type: the steps its description names ------------------
+    // Address pass (AddressPass.cpp): the location counter moves past the line.
+    friend const OperandTypeDescription& DescribeOperandType(std::int16_t type);
+    bool CountRegisterOrValue(std::string_view line, const InstructionEntry& row);
+    bool CountWordPairOrValue(std::string_view line, const InstructionEntry& row);
+    bool CountOrg(std::string_view line, const InstructionEntry& row);
+    bool CountString(std::string_view line, const InstructionEntry& row);
+    bool CountData(std::string_view line, const InstructionEntry& row);
+    // Code pass (CodePass.cpp, InstructionEncoders.cpp, DirectiveEncoders.cpp): its bytes.
     bool EncodeLine(std::string_view line);
-    bool EncodeDataDirective(std::string_view line, std::int16_t type);
+    bool EncodeRegisterOrValue(std::string_view line, const InstructionEntry& row);
+    bool EncodeValue8(std::string_view line, const InstructionEntry& row);
+    bool EncodeBytePair(std::string_view line, const InstructionEntry& row);
+    bool EncodeWordPairOrValue(std::string_view line, const InstructionEntry& row);
+    bool EncodeRegisterPair(std::string_view line, const InstructionEntry& row);
+    bool EncodeWordValue(std::string_view line, const InstructionEntry& row);
+    bool EncodeValue16(std::string_view line, const InstructionEntry& row);
+    bool EncodeOneOperand(std::string_view line, const InstructionEntry& row);
+    bool EncodeJump(std::string_view line, const InstructionEntry& row);
+    bool EncodeNoOperand(std::string_view line, const InstructionEntry& row);
+    bool EncodeOrg(std::string_view line, const InstructionEntry& row);
+    bool EncodeString(std::string_view line, const InstructionEntry& row);
+    bool EncodeData(std::string_view line, const InstructionEntry& row);
+    bool EncodeNothing(std::string_view line, const InstructionEntry& row);
+    // True when the operand fits the layout's one operand (a byte or word register, a pin),
+    // with its number in OperandValue.
+    bool OneOperandFits(OperandLayout layout, std::string_view operand);
+    // Writes the row in the form: `first` is the first register or pin, `value` the second
+    // register, the constant or the jump target.
+    void EmitForm(const InstructionEntry& row, const OperandForm& form, std::int32_t first,
+                  std::int32_t value);
     void EmitRegisterPair(std::int32_t form, std::int32_t r1, std::int32_t r2);
     void EmitRegisterValue8(std::int32_t form, std::int32_t r1, std::int32_t value);
     void EmitValue8(std::int32_t form, std::int32_t value);
@@ -200,6 +228,7 @@ class Assembler {
     void EmitOneRegister(std::int32_t form, std::int32_t r);
     void EmitShortForm(std::int32_t form, std::int32_t r);
     void EmitAbsoluteJump(std::int32_t form, std::int32_t target);
+    void EmitRelativeJumpRegister(std::int32_t form, std::int32_t r);
 
     // The result of the working tables as they stand.
     std::shared_ptr<AssemblyResult> Snapshot(AssemblyStatus status) const;

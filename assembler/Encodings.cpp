@@ -1,5 +1,5 @@
-// Byte layouts of the instructions. F is the opcode form, multi-byte values go high byte
-// first, and every byte is stored as its low 8 bits.
+// Byte layouts of the instructions, one function per Encoding. F is the opcode form, multi-byte
+// values go high byte first, and every byte is stored as its low 8 bits.
 #include "assembler/Assembler.h"
 
 namespace voklink {
@@ -49,6 +49,47 @@ void Assembler::EmitShortForm(std::int32_t form, std::int32_t r) {
 void Assembler::EmitAbsoluteJump(std::int32_t form, std::int32_t target) {
     EmitByte(((form / 16) & 0xF8) + ((target / 256) & 7));
     EmitByte(target & 0xFF);
+}
+
+// @0 (F AND 0x0C80) / 16 OR (r * 2 AND 0x30) OR (r AND 7); @1, written by the caller once the
+// label is known, the displacement from the next instruction, -128..127, as a byte
+void Assembler::EmitRelativeJumpRegister(std::int32_t form, std::int32_t r) {
+    EmitByte(((form & kRelativeJumpMask) / 16) | ((r * 2) & 0x30) | (r & 7));
+}
+
+void Assembler::EmitForm(const InstructionEntry& row, const OperandForm& form, std::int32_t first,
+                         std::int32_t value) {
+    const std::int32_t opcode = FormValue(row, form);
+    switch (form.encoding) {
+    case Encoding::RegisterPair:
+        EmitRegisterPair(opcode, first, value);
+        return;
+    case Encoding::RegisterValue8:
+        EmitRegisterValue8(opcode, first, value);
+        return;
+    case Encoding::Value8:
+        EmitValue8(opcode, value);
+        return;
+    case Encoding::RegisterValue16:
+        EmitRegisterValue16(opcode, first, value);
+        return;
+    case Encoding::OneRegister:
+        EmitOneRegister(opcode, first);
+        return;
+    case Encoding::ShortForm:
+        EmitShortForm(opcode, first);
+        return;
+    case Encoding::AbsoluteJump:
+        EmitAbsoluteJump(opcode, value);
+        return;
+    case Encoding::RelativeJump:
+        EmitRelativeJumpRegister(opcode, first);
+        EmitByte(value & 0xFF);
+        return;
+    case Encoding::OneByte:
+        EmitByte(opcode & 0xFF);
+        return;
+    }
 }
 
 } // namespace voklink

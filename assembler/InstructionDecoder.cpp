@@ -50,110 +50,57 @@ EncodingFamily FamilyOf(std::uint8_t b0) {
     }
 }
 
+// The encoding whose bytes a first byte of the family begins (the 0x00 family's two encodings
+// have one length).
 int EncodedLength(EncodingFamily family) {
     switch (family) {
     case EncodingFamily::ByteValue:
+        return DescribeEncoding(Encoding::RegisterValue8).length;
     case EncodingFamily::RegisterPair:
-        return 3;
+        return DescribeEncoding(Encoding::RegisterPair).length;
     case EncodingFamily::WordValue:
-        return 4;
+        return DescribeEncoding(Encoding::RegisterValue16).length;
     case EncodingFamily::ByteRegister:
     case EncodingFamily::WordRegister:
+        return DescribeEncoding(Encoding::OneRegister).length;
     case EncodingFamily::ShortWord:
     case EncodingFamily::ShortPin:
-    case EncodingFamily::RelativeJump:
-    case EncodingFamily::AbsoluteJump:
-        return 2;
+        return DescribeEncoding(Encoding::ShortForm).length;
     case EncodingFamily::OneByte:
+        return DescribeEncoding(Encoding::OneByte).length;
+    case EncodingFamily::RelativeJump:
+        return DescribeEncoding(Encoding::RelativeJump).length;
+    case EncodingFamily::AbsoluteJump:
+        return DescribeEncoding(Encoding::AbsoluteJump).length;
     case EncodingFamily::None:
-        return 1;
+        break;
     }
     return 1;
 }
 
-// Register-and-one-register encodings share one key space (their first byte is in the key),
-// as do the two short forms; the callers use ByteRegister and ShortWord for them.
-void InstructionDecoder::Add(EncodingFamily family, std::uint32_t key, int slot,
-                             OperandLayout layout) {
+void InstructionDecoder::Add(int slot, const InstructionEntry& row, const OperandForm& form) {
+    const auto key =
+        static_cast<std::uint32_t>(FormValue(row, form)) & DescribeEncoding(form.encoding).keyMask;
     // The first slot with a key wins, as in the table's own opcode lookup (jmp before goto,
     // mov before la).
-    entries_.emplace(static_cast<std::uint32_t>(family) << 24 | key, Entry{slot, layout});
+    entries_.emplace(static_cast<std::uint32_t>(form.encoding) << 24 | key,
+                     Entry{slot, form.layout, form.encoding});
 }
 
-const InstructionDecoder::Entry* InstructionDecoder::Find(EncodingFamily family,
+const InstructionDecoder::Entry* InstructionDecoder::Find(Encoding encoding,
                                                           std::uint32_t key) const {
-    const auto found = entries_.find(static_cast<std::uint32_t>(family) << 24 | key);
+    const auto found = entries_.find(static_cast<std::uint32_t>(encoding) << 24 | key);
     return found == entries_.end() ? nullptr : &found->second;
 }
 
+// Every form of every row is a key of its encoding; directives have none.
 InstructionDecoder::InstructionDecoder() {
-    namespace T = OperandType;
     const InstructionRowTable& rows = InstructionRows();
     for (int slot = 1; slot < kInstructionSlots; ++slot) {
-        const InstructionEntry& row = rows[slot];
-        if (row.mnemonic.empty())
+        if (rows[slot].mnemonic.empty())
             continue;
-        const auto byteForm = static_cast<std::uint32_t>(row.ByteForm);
-        const auto wordForm = static_cast<std::uint32_t>(row.WordForm);
-        const auto immForm = static_cast<std::uint32_t>(row.ImmForm);
-        const auto wordImmForm = static_cast<std::uint32_t>(row.WordImmForm);
-        switch (row.type) {
-        case T::RegisterOrValue:
-            Add(EncodingFamily::RegisterPair, byteForm & 0xFFFC, slot, OperandLayout::BytePair);
-            Add(EncodingFamily::RegisterPair, wordForm & 0xFFFC, slot, OperandLayout::WordPair);
-            Add(EncodingFamily::ByteValue, immForm & 0xE0, slot, OperandLayout::ByteValue);
-            Add(EncodingFamily::WordValue, wordImmForm, slot, OperandLayout::WordValue);
-            break;
-        case T::Value8:
-            Add(EncodingFamily::ByteValue, immForm & 0xE1, slot, OperandLayout::Value8);
-            break;
-        case T::BytePair:
-            Add(EncodingFamily::RegisterPair, byteForm & 0xFFFC, slot, OperandLayout::BytePair);
-            break;
-        case T::WordPairOrValue:
-            Add(EncodingFamily::RegisterPair, wordForm & 0xFFFC, slot, OperandLayout::WordPair);
-            Add(EncodingFamily::WordValue, wordImmForm, slot, OperandLayout::WordValue);
-            break;
-        case T::WordPair:
-            Add(EncodingFamily::RegisterPair, wordForm & 0xFFFC, slot, OperandLayout::WordPair);
-            break;
-        case T::PinWord:
-            Add(EncodingFamily::RegisterPair, wordForm & 0xFFFC, slot, OperandLayout::PinWord);
-            break;
-        case T::Value16:
-        case T::WordValue:
-            Add(EncodingFamily::WordValue, wordImmForm, slot, OperandLayout::WordValue);
-            break;
-        case T::ByteOrWord:
-            Add(EncodingFamily::ByteRegister, byteForm, slot, OperandLayout::ByteRegister);
-            Add(EncodingFamily::ByteRegister, wordForm, slot, OperandLayout::WordRegister);
-            break;
-        case T::OneByteRegister:
-            Add(EncodingFamily::ByteRegister, byteForm, slot, OperandLayout::ByteRegister);
-            break;
-        case T::OneWordRegister:
-            Add(EncodingFamily::ByteRegister, wordForm, slot, OperandLayout::WordRegister);
-            break;
-        case T::ShortWord:
-            Add(EncodingFamily::ShortWord, byteForm, slot, OperandLayout::WordRegister);
-            break;
-        case T::ShortPin:
-            Add(EncodingFamily::ShortWord, byteForm, slot, OperandLayout::Pin);
-            break;
-        case T::Jump: {
-            const std::uint32_t relative = byteForm & kRelativeJumpMask;
-            if (relative == kDecjnzPattern || relative == kDecjzPattern)
-                Add(EncodingFamily::RelativeJump, relative, slot, OperandLayout::RelativeJump);
-            else
-                Add(EncodingFamily::AbsoluteJump, byteForm & 0xF80, slot, OperandLayout::Jump);
-            break;
-        }
-        case T::NoOperand:
-            Add(EncodingFamily::OneByte, byteForm & 0xFF, slot, OperandLayout::None);
-            break;
-        default: // directives emit data, not instructions
-            break;
-        }
+        for (const OperandForm& form : FormsOf(rows[slot]))
+            Add(slot, rows[slot], form);
     }
 }
 
@@ -162,51 +109,56 @@ const InstructionDecoder& TableDecoder() {
     return decoder;
 }
 
-DecodedInstruction InstructionDecoder::Decode(std::span<const std::uint8_t, 4> bytes,
-                                              std::uint16_t address) const {
-    DecodedInstruction decoded;
-    std::copy(bytes.begin(), bytes.end(), decoded.bytes.begin());
-    const std::uint32_t b0 = bytes[0];
-    const std::uint32_t b1 = bytes[1];
-    const std::uint32_t b2 = bytes[2];
-    const std::uint32_t b3 = bytes[3];
+namespace {
 
-    decoded.family = FamilyOf(bytes[0]);
-    const Entry* entry = nullptr;
+// Sets the encoding the first bytes select and the operand fields as it places them; returns the
+// key of its opcode bits.
+std::uint32_t ReadEncoding(DecodedInstruction& decoded, std::uint16_t address) {
+    const std::uint32_t b0 = decoded.bytes[0];
+    const std::uint32_t b1 = decoded.bytes[1];
+    const std::uint32_t b2 = decoded.bytes[2];
+    const std::uint32_t b3 = decoded.bytes[3];
+    std::uint32_t key = 0;
     switch (decoded.family) {
-    case EncodingFamily::ByteValue: {
+    case EncodingFamily::ByteValue:
         // Register and 8-bit value; the constant-only forms use the whole second byte.
-        const std::uint32_t key = (b1 & 0xE0) == 0xE0 ? b1 : b1 & 0xE0;
-        entry = Find(EncodingFamily::ByteValue, key);
+        decoded.encoding = (b1 & 0xE0) == 0xE0 ? Encoding::Value8 : Encoding::RegisterValue8;
+        key = decoded.encoding == Encoding::Value8 ? b1 : b1 & 0xE0;
         decoded.first = static_cast<int>(b1 & 0x1F);
         decoded.value = static_cast<std::uint16_t>(b2);
         break;
-    }
     case EncodingFamily::RegisterPair:
-        entry = Find(EncodingFamily::RegisterPair, 0x1000 | (b1 & 0xFC));
+        decoded.encoding = Encoding::RegisterPair;
+        key = 0x1000 | (b1 & 0xFC);
         decoded.first = static_cast<int>((b1 & 3) * 8 + (b2 >> 5));
         decoded.second = static_cast<int>(b2 & 0x1F);
         break;
     case EncodingFamily::WordValue:
-        entry = Find(EncodingFamily::WordValue, b0 << 8 | (b1 & 0xE0));
+        decoded.encoding = Encoding::RegisterValue16;
+        key = b0 << 8 | (b1 & 0xE0);
         decoded.first = static_cast<int>(b1 & 0x1F);
         decoded.value = static_cast<std::uint16_t>(b2 << 8 | b3);
         break;
     case EncodingFamily::ByteRegister:
     case EncodingFamily::WordRegister:
-        entry = Find(EncodingFamily::ByteRegister, b0 << 8 | (b1 & 0xE0));
+        decoded.encoding = Encoding::OneRegister;
+        key = b0 << 8 | (b1 & 0xE0);
         decoded.first = static_cast<int>(b1 & 0x1F);
         break;
     case EncodingFamily::ShortWord:
     case EncodingFamily::ShortPin:
-        entry = Find(EncodingFamily::ShortWord, b0 << 4 | (b1 >> 5) << 1);
+        decoded.encoding = Encoding::ShortForm;
+        key = b0 << 4 | (b1 >> 5) << 1;
         decoded.first = static_cast<int>(b1 & 0x1F);
         break;
     case EncodingFamily::OneByte:
-        entry = Find(EncodingFamily::OneByte, b0);
+        decoded.encoding = Encoding::OneByte;
+        key = b0;
         break;
     case EncodingFamily::RelativeJump: {
-        entry = Find(EncodingFamily::RelativeJump, (b0 & 0xC8) << 4);
+        decoded.encoding = Encoding::RelativeJump;
+        key = (b0 & 0xC8) << 4;
+        decoded.opcode = static_cast<std::int32_t>((b0 & 0xF8) << 4);
         decoded.first = static_cast<int>((b0 & 7) | (b0 & 0x30) >> 1);
         // The second byte is a signed displacement, -128..127.
         const int displacement = static_cast<int>(b1) - (b1 >= 0x80 ? 0x100 : 0);
@@ -214,13 +166,30 @@ DecodedInstruction InstructionDecoder::Decode(std::span<const std::uint8_t, 4> b
         break;
     }
     case EncodingFamily::AbsoluteJump:
-        entry = Find(EncodingFamily::AbsoluteJump, (b0 & 0xF8) << 4);
+        decoded.encoding = Encoding::AbsoluteJump;
+        key = (b0 & 0xF8) << 4;
         decoded.value = static_cast<std::uint16_t>((b0 & 7) << 8 | b1);
         break;
     case EncodingFamily::None:
         break;
     }
+    return key;
+}
 
+} // namespace
+
+DecodedInstruction InstructionDecoder::Decode(std::span<const std::uint8_t, 4> bytes,
+                                              std::uint16_t address) const {
+    DecodedInstruction decoded;
+    std::copy(bytes.begin(), bytes.end(), decoded.bytes.begin());
+    decoded.family = FamilyOf(bytes[0]);
+    if (decoded.family == EncodingFamily::None)
+        return decoded;
+    const std::uint32_t key = ReadEncoding(decoded, address);
+    if (decoded.family != EncodingFamily::RelativeJump)
+        decoded.opcode = static_cast<std::int32_t>(key);
+
+    const Entry* entry = Find(decoded.encoding, key);
     if (entry == nullptr)
         return decoded;
     decoded.slot = entry->slot;
@@ -228,7 +197,7 @@ DecodedInstruction InstructionDecoder::Decode(std::span<const std::uint8_t, 4> b
     decoded.word = IsWordLayout(entry->layout);
     if (entry->layout == OperandLayout::Value8)
         decoded.first = 0; // the second byte is all opcode
-    decoded.length = EncodedLength(decoded.family);
+    decoded.length = DescribeEncoding(entry->encoding).length;
     return decoded;
 }
 

@@ -1,7 +1,9 @@
 // InstructionDecoder: the bytes of one instruction and its address in, the instruction and its
-// size out — read by the simulated CPU and by the disassembler. The encodings come from the
-// shared instruction table, not from a table of its own.
+// size out — read by the simulated CPU and by the disassembler. What it knows of each
+// instruction comes from the table's rows and their operand types' forms (OperandTypes.h).
 #pragma once
+
+#include "assembler/OperandTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -29,32 +31,20 @@ EncodingFamily FamilyOf(std::uint8_t b0);
 // The bytes an encoding of the family takes: 1 to 4 (1 for None).
 int EncodedLength(EncodingFamily family);
 
-// How the operands of a decoded instruction are laid out.
-enum class OperandLayout {
-    None,         // one byte, no operand
-    BytePair,     // Bfirst, Bsecond
-    WordPair,     // Wfirst, Wsecond
-    PinWord,      // pin first, Wsecond
-    ByteValue,    // Bfirst, 8-bit value
-    Value8,       // 8-bit value
-    WordValue,    // Wfirst, 16-bit value (first is 0 for the value-only instructions)
-    ByteRegister, // Bfirst
-    WordRegister, // Wfirst (also the short forms with a word register)
-    Pin,          // pin first (short form)
-    Jump,         // value = absolute target
-    RelativeJump, // Bfirst, value = target
-};
-
 struct DecodedInstruction {
     int slot = -1;  // instruction-table slot; -1 when the bytes decode to nothing
     int length = 1; // 1 when the bytes decode to nothing
     EncodingFamily family = EncodingFamily::None;
+    Encoding encoding = Encoding::OneByte; // the one the first bytes select; as None: OneByte
     OperandLayout layout = OperandLayout::None;
     // The register fields and the value as the family's encoding places them, also when the
     // bytes decode to nothing.
     int first = 0;
     int second = 0;
     std::uint16_t value = 0;
+    // The opcode bits the bytes carry, as the table's forms write them: the key the listing
+    // looks the mnemonic up by. For decrement-and-jump it keeps the register's bits 3 and 4.
+    std::int32_t opcode = 0;
     bool word = false;                   // IsWordLayout(layout), decided once
     std::array<std::uint8_t, 4> bytes{}; // the bytes given
 };
@@ -73,14 +63,15 @@ class InstructionDecoder {
     DecodedInstruction Decode(std::span<const std::uint8_t, 4> bytes, std::uint16_t address) const;
 
   private:
-    // Within a family a key made of opcode bits names the slot.
+    // Within an encoding the opcode bits of its key mask name the slot.
     struct Entry {
         int slot;
         OperandLayout layout;
+        Encoding encoding;
     };
 
-    void Add(EncodingFamily family, std::uint32_t key, int slot, OperandLayout layout);
-    const Entry* Find(EncodingFamily family, std::uint32_t key) const;
+    void Add(int slot, const InstructionEntry& row, const OperandForm& form);
+    const Entry* Find(Encoding encoding, std::uint32_t key) const;
 
     std::unordered_map<std::uint32_t, Entry> entries_;
 };

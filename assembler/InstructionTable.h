@@ -9,6 +9,111 @@
 
 namespace voklink {
 
+// What an instruction does when the CPU runs it: one id per operation, shared by the
+// instructions that do the same (jmp and goto, mov and la). The simulated CPU carries each
+// out through the id alone; directives have None.
+enum class OperationId : std::uint8_t {
+    None,
+    // registers and flags
+    Move,
+    Add,
+    Subtract,
+    Compare,
+    And,
+    Or,
+    Xor,
+    Multiply,
+    Divide,
+    Increment,
+    Decrement,
+    Invert,
+    Clear,
+    RotateRight,
+    RotateLeft,
+    SetCarry,
+    ClearCarry,
+    SetZero,
+    ClearZero,
+    // program flow
+    Jump,
+    JumpIfZero,
+    JumpIfNotZero,
+    JumpIfCarry,
+    JumpIfNoCarry,
+    DecrementJumpIfNotZero,
+    DecrementJumpIfZero,
+    Call,
+    JumpIndirect,
+    Return,
+    ReturnFromInterrupt,
+    Break,
+    // memory
+    ReadRam,
+    WriteRam,
+    ReadRom,
+    WriteRom,
+    Peek,
+    Poke,
+    Push,
+    Pop,
+    // output
+    Debug,
+    Echo,
+    SerialString,
+    SerialHex,
+    SerialDecimal,
+    SerialCharacter,
+    SoftSerialCharacter,
+    SerialDumpByte,
+    UsbSend,
+    NetPut,
+    // peripherals and settings
+    Enable,
+    Disable,
+    NetAddress,
+    Setup,
+    Config,
+    State,
+    Pause,
+    Delay,
+    Random,
+    PwmPrescaler,
+    RemoteFrequency,
+    TransmitBaud,
+    Directions,
+    Pwm0,
+    Pwm1,
+    ReceiverInit,
+    ReceiverState,
+    RemoteReceive,
+    ReceiverFirst,
+    ReceiverLast,
+    UsbReceive,
+    Adc0,
+    Adc1,
+    Adc2,
+    Charge,
+    NetGet,
+    // pins
+    High,
+    Low,
+    Toggle,
+    ReadPin,
+    Sound,
+    Burst,
+    RemoteSend,
+    PulseOut,
+    PulseWidth,
+    Count,
+    PulseIn,
+    Edge,
+    BusRead,
+    BusWrite,
+    BusReset,
+    BusSpy,
+};
+inline constexpr int kOperationIds = static_cast<int>(OperationId::BusSpy) + 1;
+
 // One slot of the instruction set. A slot with an empty mnemonic holds no instruction.
 // The four forms are the opcode patterns the encodings are built from:
 //   ByteForm     byte-register operands; also the base of the one-register short forms,
@@ -23,6 +128,7 @@ struct InstructionEntry {
     std::int32_t ImmForm = 0;
     std::int32_t WordForm = 0;
     std::int32_t WordImmForm = 0;
+    OperationId operation = OperationId::None; // what the CPU does for it
 };
 
 // Operand types: what follows the mnemonic, which form is used and how many bytes it takes.

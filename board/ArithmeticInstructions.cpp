@@ -38,8 +38,8 @@ void Divide(Machine& machine, const DecodedInstruction& instruction) {
 
 const std::vector<HandlerBinding>& ArithmeticHandlers() {
     static const std::vector<HandlerBinding> handlers = {
-        {"mul", Multiply},
-        {"div", Divide},
+        {OperationId::Multiply, Multiply},
+        {OperationId::Divide, Divide},
     };
     return handlers;
 }

@@ -1,4 +1,5 @@
-// Cpu: binding mnemonics to handlers, the ROM cells decoded once, and the loop that runs them.
+// Cpu: binding the table's operations to handlers, the ROM cells decoded once, and the loop that
+// runs them.
 #include "board/Cpu.h"
 
 #include "board/LoopOperations.h"
@@ -18,16 +19,16 @@ void LeaveLoop(BoardMemory& memory, std::size_t pc, bool carry, bool zero) {
 } // namespace
 
 Cpu::Cpu() {
-    const InstructionRowTable& rows = InstructionRows();
+    // The handler of each operation id, then of each slot by the id its row carries.
+    std::array<InstructionHandler, kOperationIds> byOperation{};
     for (const auto* group : {&ArithmeticHandlers(), &FlowHandlers(), &MemoryHandlers(),
                               &PinHandlers(), &PeripheralHandlers(), &OutputHandlers()}) {
-        for (const HandlerBinding& binding : *group) {
-            for (int slot = 1; slot < kInstructionSlots; ++slot) {
-                if (rows[slot].mnemonic == binding.mnemonic)
-                    handlers_[slot] = binding.handler;
-            }
-        }
+        for (const HandlerBinding& binding : *group)
+            byOperation[static_cast<std::size_t>(binding.operation)] = binding.handler;
     }
+    const InstructionRowTable& rows = InstructionRows();
+    for (int slot = 1; slot < kInstructionSlots; ++slot)
+        handlers_[slot] = byOperation[static_cast<std::size_t>(rows[slot].operation)];
 }
 
 bool Cpu::HasHandler(int slot) const {

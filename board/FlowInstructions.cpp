@@ -45,7 +45,9 @@ void Break(Machine& machine, const DecodedInstruction&) {
 
 const std::vector<HandlerBinding>& FlowHandlers() {
     static const std::vector<HandlerBinding> handlers = {
-        {"call", Call}, {"jmpi", JumpIndirect}, {"ret", Return}, {"reti", Return}, {"break", Break},
+        {OperationId::Call, Call},     {OperationId::JumpIndirect, JumpIndirect},
+        {OperationId::Return, Return}, {OperationId::ReturnFromInterrupt, Return},
+        {OperationId::Break, Break},
     };
     return handlers;
 }

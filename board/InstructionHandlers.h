@@ -1,12 +1,12 @@
-// InstructionHandlers: the effect of each mnemonic, registered by name per group of
-// instructions, plus the operand helpers the groups share.
+// InstructionHandlers: the effect of each operation of the instruction table, registered by its
+// id per group of instructions, plus the operand helpers the groups share.
 #pragma once
 
 #include "assembler/InstructionDecoder.h"
+#include "assembler/InstructionTable.h"
 #include "board/Machine.h"
 
 #include <cstdint>
-#include <string_view>
 #include <vector>
 
 namespace voklink {
@@ -14,7 +14,7 @@ namespace voklink {
 using InstructionHandler = void (*)(Machine&, const DecodedInstruction&);
 
 struct HandlerBinding {
-    std::string_view mnemonic; // as the instruction table stores it
+    OperationId operation; // the id the instruction table's rows carry
     InstructionHandler handler;
 };
 

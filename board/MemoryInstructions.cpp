@@ -77,8 +77,10 @@ void Pop(Machine& machine, const DecodedInstruction& instruction) {
 
 const std::vector<HandlerBinding>& MemoryHandlers() {
     static const std::vector<HandlerBinding> handlers = {
-        {"readram", ReadRam}, {"writeram", WriteRam}, {"readrom", ReadRom}, {"writerom", WriteRom},
-        {"peek", Peek},       {"poke", Poke},         {"push", Push},       {"pop", Pop},
+        {OperationId::ReadRam, ReadRam}, {OperationId::WriteRam, WriteRam},
+        {OperationId::ReadRom, ReadRom}, {OperationId::WriteRom, WriteRom},
+        {OperationId::Peek, Peek},       {OperationId::Poke, Poke},
+        {OperationId::Push, Push},       {OperationId::Pop, Pop},
     };
     return handlers;
 }

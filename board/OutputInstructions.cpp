@@ -100,11 +100,16 @@ void NetPut(Machine& machine, const DecodedInstruction& instruction) {
 
 const std::vector<HandlerBinding>& OutputHandlers() {
     static const std::vector<HandlerBinding> handlers = {
-        {"debug", Debug},          {"echo", Echo},
-        {"serstr", SerialString},  {"serhex", SerialHex},
-        {"serdec", SerialDecimal}, {"serout", SerialCharacter},
-        {"sout", SerialCharacter}, {"dumpch", SerialDumpByte},
-        {"usbsend", UsbSend},      {"netput", NetPut},
+        {OperationId::Debug, Debug},
+        {OperationId::Echo, Echo},
+        {OperationId::SerialString, SerialString},
+        {OperationId::SerialHex, SerialHex},
+        {OperationId::SerialDecimal, SerialDecimal},
+        {OperationId::SerialCharacter, SerialCharacter},
+        {OperationId::SoftSerialCharacter, SerialCharacter},
+        {OperationId::SerialDumpByte, SerialDumpByte},
+        {OperationId::UsbSend, UsbSend},
+        {OperationId::NetPut, NetPut},
     };
     return handlers;
 }

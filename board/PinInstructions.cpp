@@ -72,22 +72,22 @@ void BusSpy(Machine& machine, const DecodedInstruction&) {
 
 const std::vector<HandlerBinding>& PinHandlers() {
     static const std::vector<HandlerBinding> handlers = {
-        {"high", High},
-        {"low", Low},
-        {"toggle", Toggle},
-        {"pin", ReadPin},
-        {"sound", DriveThenLow},
-        {"burst", DriveThenLow},
-        {"rcsend", DriveThenLow},
-        {"pulsout", PulseOut},
-        {"pwm", PulseWidth},
-        {"count", MeasureNothing},
-        {"pulsin", MeasureNothing},
-        {"edge", MeasureNothing},
-        {"mlread", BusRead},
-        {"mlwrite", BusWrite},
-        {"mlreset", BusReset},
-        {"mbspy", BusSpy},
+        {OperationId::High, High},
+        {OperationId::Low, Low},
+        {OperationId::Toggle, Toggle},
+        {OperationId::ReadPin, ReadPin},
+        {OperationId::Sound, DriveThenLow},
+        {OperationId::Burst, DriveThenLow},
+        {OperationId::RemoteSend, DriveThenLow},
+        {OperationId::PulseOut, PulseOut},
+        {OperationId::PulseWidth, PulseWidth},
+        {OperationId::Count, MeasureNothing},
+        {OperationId::PulseIn, MeasureNothing},
+        {OperationId::Edge, MeasureNothing},
+        {OperationId::BusRead, BusRead},
+        {OperationId::BusWrite, BusWrite},
+        {OperationId::BusReset, BusReset},
+        {OperationId::BusSpy, BusSpy},
     };
     return handlers;
 }

@@ -6,57 +6,53 @@
 #include "board/BoardMemory.h"
 
 #include <array>
-#include <string_view>
 
 namespace voklink {
 namespace {
 
 struct LoopInstruction {
-    std::string_view mnemonic; // as the instruction table stores it
-    Operation operation;       // register operations: the first of their forms
+    OperationId id;      // as the instruction table's rows carry it
+    Operation operation; // register operations: the first of their forms
 };
 
 constexpr LoopInstruction kLoopInstructions[] = {
-    {"mov", Operation::MoveByte},
-    {"la", Operation::MoveByte},
-    {"add", Operation::AddByte},
-    {"sub", Operation::SubtractByte},
-    {"cmp", Operation::CompareByte},
-    {"and", Operation::AndByte},
-    {"or", Operation::OrByte},
-    {"xor", Operation::XorByte},
-    {"inc", Operation::IncrementByte},
-    {"dec", Operation::DecrementByte},
-    {"inv", Operation::InvertByte},
-    {"clr", Operation::ClearByte},
-    {"rr", Operation::RotateRightByte},
-    {"rl", Operation::RotateLeftByte},
-    {"jmp", Operation::Jump},
-    {"goto", Operation::Jump},
-    {"jz", Operation::JumpIfZero},
-    {"jnz", Operation::JumpIfNotZero},
-    {"jc", Operation::JumpIfCarry},
-    {"jnc", Operation::JumpIfNoCarry},
-    {"decjnz", Operation::DecrementJumpIfNotZero},
-    {"decjz", Operation::DecrementJumpIfZero},
-    {"SC", Operation::SetCarry},
-    {"cc", Operation::ClearCarry},
-    {"sz", Operation::SetZero},
-    {"cz", Operation::ClearZero},
+    {OperationId::Move, Operation::MoveByte},
+    {OperationId::Add, Operation::AddByte},
+    {OperationId::Subtract, Operation::SubtractByte},
+    {OperationId::Compare, Operation::CompareByte},
+    {OperationId::And, Operation::AndByte},
+    {OperationId::Or, Operation::OrByte},
+    {OperationId::Xor, Operation::XorByte},
+    {OperationId::Increment, Operation::IncrementByte},
+    {OperationId::Decrement, Operation::DecrementByte},
+    {OperationId::Invert, Operation::InvertByte},
+    {OperationId::Clear, Operation::ClearByte},
+    {OperationId::RotateRight, Operation::RotateRightByte},
+    {OperationId::RotateLeft, Operation::RotateLeftByte},
+    {OperationId::Jump, Operation::Jump},
+    {OperationId::JumpIfZero, Operation::JumpIfZero},
+    {OperationId::JumpIfNotZero, Operation::JumpIfNotZero},
+    {OperationId::JumpIfCarry, Operation::JumpIfCarry},
+    {OperationId::JumpIfNoCarry, Operation::JumpIfNoCarry},
+    {OperationId::DecrementJumpIfNotZero, Operation::DecrementJumpIfNotZero},
+    {OperationId::DecrementJumpIfZero, Operation::DecrementJumpIfZero},
+    {OperationId::SetCarry, Operation::SetCarry},
+    {OperationId::ClearCarry, Operation::ClearCarry},
+    {OperationId::SetZero, Operation::SetZero},
+    {OperationId::ClearZero, Operation::ClearZero},
 };
 
-// Per slot: the loop's operation, or Handler.
+// Per slot: the loop's operation for the id its row carries, or Handler.
 const std::array<Operation, kInstructionSlots>& SlotOperations() {
     static const std::array<Operation, kInstructionSlots> operations = [] {
+        std::array<Operation, kOperationIds> byId{};
+        byId.fill(Operation::Handler);
+        for (const LoopInstruction& instruction : kLoopInstructions)
+            byId[static_cast<std::size_t>(instruction.id)] = instruction.operation;
         std::array<Operation, kInstructionSlots> table{};
-        table.fill(Operation::Handler);
         const InstructionRowTable& rows = InstructionRows();
-        for (const LoopInstruction& instruction : kLoopInstructions) {
-            for (int slot = 1; slot < kInstructionSlots; ++slot) {
-                if (rows[slot].mnemonic == instruction.mnemonic)
-                    table[slot] = instruction.operation;
-            }
-        }
+        for (int slot = 0; slot < kInstructionSlots; ++slot)
+            table[slot] = byId[static_cast<std::size_t>(rows[slot].operation)];
         return table;
     }();
     return operations;

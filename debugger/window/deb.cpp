@@ -162,6 +162,7 @@ void deb::CreateControls() {
     step = Button(this, "step", "step");
     run = Button(this, "run", "run");
     CreateBreakpointControls();
+    CreateDebugKeys();
     b1_option = Option(this, "b1_option", "Byte 0");
     b2_option = Option(this, "b2_option", "Byte 10");
     w1_option = Option(this, "w1_option", "Word 0");
@@ -323,6 +324,7 @@ void deb::ConnectHandlers() {
             [this] { lane_.Tick([](Debugger& debugger) { debugger.MonitorTick(); }); });
     connect(redrawPause, &QTimer::timeout, this, &deb::EndRedrawPause);
     ConnectBreakpointHandlers();
+    ConnectDebugKeys();
 }
 
 void deb::ChooseRegisterFromList() {

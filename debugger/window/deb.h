@@ -120,6 +120,12 @@ class deb final : public QWidget, public RunWindow {
     // F9 and Ctrl+F10 on the line of dt's caret.
     QAction* toggleBreakpoint = nullptr;
     QAction* runToLine = nullptr;
+    // F5, Shift+F5, F11 (the run, stop and step buttons), F10 and Shift+F11.
+    QAction* runKey = nullptr;
+    QAction* stopKey = nullptr;
+    QAction* stepKey = nullptr;
+    QAction* stepOver = nullptr;
+    QAction* stepOut = nullptr;
 
   signals:
     // Where the program stands, each time the debugger says it changed.
@@ -148,6 +154,9 @@ class deb final : public QWidget, public RunWindow {
     void RunToRow(int row);
     // dt's marks and the program counter's highlight, drawn again.
     void ShowListingMarks();
+    // debKeys.cpp: the debug keys and the tooltips that name them.
+    void CreateDebugKeys();
+    void ConnectDebugKeys();
 
     Debugger& debugger_;
     WindowLane<Debugger, RunWindow, DebuggerWindowProxy> lane_{debugger_, *this};

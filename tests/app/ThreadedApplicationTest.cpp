@@ -440,6 +440,27 @@ TEST_F(CleanBoardAtTheEndTest, ACellTheBoardDidNotConfirmIsNamedAtTheEnd) {
                                        "program again (address:original byte):\r\n0004:40"});
 }
 
+// A Run still queued behind a busy board thread when the application ends is dropped with the
+// thread's other waiting jobs; its busy pointer goes all the same.
+TEST_F(CleanBoardAtTheEndTest, ARunDroppedAtTheEndTakesItsBusyPointerWithIt) {
+    ForgetEarlierBusyPointers();
+    Gate busy;
+    application->Board().Post([&busy] { busy.Pass(); });
+    ASSERT_TRUE(RunEventsUntil([&] { return busy.Arrived(); }));
+    ClickRun();
+    ClickRun();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    BoardThread& boardThread = application->Board();
+    std::thread opener([&] {
+        while (!boardThread.Stopping())
+            std::this_thread::yield();
+        busy.Open();
+    });
+    application.reset();
+    opener.join();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 // Closing the last debugger window puts the patched cells back while the busy pointer and the
 // status line say so; both go once the board has them back.
 TEST_F(CleanBoardAtTheEndTest, ClosingTheLastWindowPutsTheRomBackWhileTheBusyPointerShows) {
