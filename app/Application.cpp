@@ -13,6 +13,7 @@
 #include "platform/CoreText.h"
 #include "platform/Dialogs.h"
 
+#include <QAction>
 #include <QGuiApplication>
 #include <QPushButton>
 
@@ -61,11 +62,19 @@ void Application::ConnectDebugCommands() {
                 (window->*button)->click();
         };
     };
+    const auto trigger = [this](QAction* deb::*key) {
+        return [this, key] {
+            if (deb* window = AddressedWindow(); window != nullptr && (window->*key)->isEnabled())
+                (window->*key)->trigger();
+        };
+    };
     DebugCommands commands;
     commands.run = [this] { Run(); };
     commands.proceed = click(&deb::run);
     commands.stop = click(&deb::stop);
     commands.step = click(&deb::step);
+    commands.stepOver = trigger(&deb::stepOver);
+    commands.stepOut = trigger(&deb::stepOut);
     commands.runToLine = [this](int line) {
         if (deb* window = AddressedWindow())
             window->RunToSourceLine(line);

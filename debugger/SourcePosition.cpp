@@ -64,7 +64,7 @@ SourcePosition Debugger::CurrentSourcePosition() const {
     const int breakLine = before >= 0 ? CodeLineContaining(*program_, before) : 0;
     const bool afterOwnBreak = breakLine != 0 && programLines_.CodeAddress(breakLine) == before &&
                                programLines_.ImageByte(before) == kBreakInstruction;
-    position.stop = SourceStopOf(runState_, position.line != 0 && breakpoints_.Has(position.line),
+    position.stop = SourceStopOf(RunState(), position.line != 0 && breakpoints_.Has(position.line),
                                  afterOwnBreak);
     if (position.stop == SourceStop::Running)
         position.line = 0;

@@ -262,6 +262,48 @@ TEST_F(SourceDebugTest, TheFirstProgramWalkThroughHolds) {
         10000));
 }
 
+// F10 over a call: the subroutine runs with its output shown and the arrow stands on the line
+// after the call. Shift+F11 inside the subroutine returns to the line after its call. The ROM
+// holds the download after each.
+TEST_F(SourceDebugTest, StepOverACallAndStepOutOfASubroutine) {
+    Type("DEFINE n B1\n"       // 1
+         "start:  clr n\n"     // 2 0000
+         "        call show\n" // 3 0002
+         "        inc n\n"     // 4 0004
+         "        break\n"     // 5 0006
+         "        jmp start\n" // 6 0007
+         "show:   inc n\n"     // 7 0009
+         "        debug n\n"   // 8 000B
+         "        inc n\n"     // 9 000D
+         "        ret\n"       // 10 000F
+         "END\n");
+    Key(Qt::Key_F5);
+    ASSERT_NE(Window(), nullptr);
+    EXPECT_EQ(Arrow(), 1);
+    Key(Qt::Key_F11);
+    Tick();
+    ASSERT_EQ(Status(), "Halted at line 3 (0002)");
+    Key(Qt::Key_F10);
+    ASSERT_TRUE(StatusBecomes("Halted at line 4 (0004)")) << Status().toStdString();
+    EXPECT_EQ(Arrow(), 3);
+    // The host's own stop after the call shows as a break, over the subroutine's output.
+    EXPECT_EQ(Window()->echo->toPlainText().section('\n', 0, 1), "Break\nn: 01");
+    EXPECT_TRUE(application->TheDebugger().PatchedCells().empty()) << "the ROM as downloaded";
+
+    // Into the subroutine again: to its break, round to the call, a step into it.
+    Key(Qt::Key_F5);
+    ASSERT_TRUE(StatusBecomes("Stopped at break, line 6 (0007)")) << Status().toStdString();
+    for (const char* status : {"Halted at line 2 (0000)", "Halted at line 3 (0002)",
+                               "Halted at line 7 (0009)", "Halted at line 8 (000B)"}) {
+        Key(Qt::Key_F11);
+        ASSERT_TRUE(StatusBecomes(status)) << Status().toStdString();
+    }
+    Key(Qt::Key_F11, Qt::ShiftModifier);
+    ASSERT_TRUE(StatusBecomes("Halted at line 4 (0004)")) << Status().toStdString();
+    EXPECT_EQ(Arrow(), 3);
+    EXPECT_TRUE(application->TheDebugger().PatchedCells().empty()) << "the ROM as downloaded";
+}
+
 // Closing the last debugger window ends the session: no marks, no state in the status bar.
 TEST_F(SourceDebugTest, ClosingTheDebuggerWindowTakesTheMarksAway) {
     OpenExample("counter.vok");
