@@ -162,6 +162,7 @@ void Debugger::ShowPreparedBoard() {
     for (int row = 0; row < kHistoryRows; ++row)
         PushSnapshot();
     ListingTop = 0;
+    Record.Clear();
 }
 
 } // namespace voklink

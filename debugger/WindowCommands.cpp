@@ -77,6 +77,7 @@ void Debugger::StepProgram() {
             window_->StartMonitor();
         return;
     }
+    RecordMarker(RunMarker::Kind::Step);
     SendStep(RunEvent::Step);
 }
 
@@ -216,6 +217,7 @@ void Debugger::ChangeRegister(const std::string& text) {
 }
 
 void Debugger::StopProgram() {
+    RecordMarker(RunMarker::Kind::Stop);
     link_.SendCommand(CmdStop);
 }
 
