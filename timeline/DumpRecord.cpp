@@ -32,6 +32,19 @@ void DumpRecord::Clear() {
     dropped_ = 0;
 }
 
+void DumpRecord::Begin(TraceNames names) {
+    const std::lock_guard guard(lock_);
+    samples_.clear();
+    markers_.clear();
+    dropped_ = 0;
+    names_ = std::move(names);
+}
+
+TraceNames DumpRecord::Names() const {
+    const std::lock_guard guard(lock_);
+    return names_;
+}
+
 std::vector<DumpSample> DumpRecord::SamplesFrom(std::uint64_t& first) const {
     const std::lock_guard guard(lock_);
     if (first < dropped_)

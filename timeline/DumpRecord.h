@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace voklink {
@@ -27,6 +28,13 @@ struct RunMarker {
     std::int64_t TimeMicroseconds = 0;
 };
 
+// The names the program gave its pins and registers ("" where none), for the traces.
+struct TraceNames {
+    std::array<std::string, 32> Pins;
+    std::array<std::string, 32> Bytes;
+    std::array<std::string, 32> Words;
+};
+
 // Written by the thread that talks to the board, read by the timeline's window: every member
 // function takes the record's lock. When the record is full the oldest samples (and markers
 // older than the oldest sample) are dropped first.
@@ -43,6 +51,9 @@ class DumpRecord {
     void Mark(RunMarker marker);
     // Forgets everything: a new program was started.
     void Clear();
+    // Forgets everything and takes the names of the program started now.
+    void Begin(TraceNames names);
+    TraceNames Names() const;
 
     // The samples from the numbered one on (numbers count every sample ever added, so a
     // reader asks for what is new since it last looked); first is moved on past dropped ones.
@@ -57,6 +68,7 @@ class DumpRecord {
     std::size_t mostSamples_;
     std::deque<DumpSample> samples_;
     std::deque<RunMarker> markers_;
+    TraceNames names_;
     std::uint64_t dropped_ = 0;
 };
 

@@ -15,11 +15,25 @@ std::string VcdName(const std::string& name) {
     return reference;
 }
 
+TraceNames TraceNamesOf(const AssemblyResult& program) {
+    TraceNames names;
+    for (std::size_t k = 0; k < names.Pins.size(); ++k) {
+        names.Pins[k] = program.PinNames[k];
+        names.Bytes[k] = program.ByteSymbols[k];
+        names.Words[k] = program.WordSymbols[k];
+    }
+    return names;
+}
+
 std::vector<VcdTrace> VcdTracesFor(const AssemblyResult& program, VcdContent content) {
+    return VcdTracesFor(TraceNamesOf(program), content);
+}
+
+std::vector<VcdTrace> VcdTracesFor(const TraceNames& program, VcdContent content) {
     std::vector<VcdTrace> traces;
     constexpr int kPins = 32;
     for (int pin = 0; pin < kPins; ++pin) {
-        const std::string& name = program.PinNames[static_cast<std::size_t>(pin)];
+        const std::string& name = program.Pins[static_cast<std::size_t>(pin)];
         if (!name.empty())
             traces.push_back({VcdTrace::Kind::Pin, pin, VcdName(name)});
     }
@@ -30,12 +44,12 @@ std::vector<VcdTrace> VcdTracesFor(const AssemblyResult& program, VcdContent con
     if (content == VcdContent::PinsOnly)
         return traces;
     for (int number = 0; number < 32; ++number) {
-        const std::string& name = program.ByteSymbols[static_cast<std::size_t>(number)];
+        const std::string& name = program.Bytes[static_cast<std::size_t>(number)];
         if (!name.empty())
             traces.push_back({VcdTrace::Kind::ByteRegister, number, VcdName(name)});
     }
     for (int number = 0; number < 32; ++number) {
-        const std::string& name = program.WordSymbols[static_cast<std::size_t>(number)];
+        const std::string& name = program.Words[static_cast<std::size_t>(number)];
         if (!name.empty())
             traces.push_back({VcdTrace::Kind::WordRegister, number, VcdName(name)});
     }

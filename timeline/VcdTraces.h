@@ -13,7 +13,11 @@ struct AssemblyResult;
 
 enum class VcdContent { PinsAndRegisters, PinsOnly };
 
+std::vector<VcdTrace> VcdTracesFor(const TraceNames& names, VcdContent content);
 std::vector<VcdTrace> VcdTracesFor(const AssemblyResult& program, VcdContent content);
+
+// The names of a program's pins and registers.
+TraceNames TraceNamesOf(const AssemblyResult& program);
 
 // A name as a VCD reference: letters, digits and '_' kept, anything else '_'.
 std::string VcdName(const std::string& name);
