@@ -30,6 +30,7 @@ void DumpRecord::Clear() {
     samples_.clear();
     markers_.clear();
     dropped_ = 0;
+    ++generation_;
 }
 
 void DumpRecord::Begin(TraceNames names) {
@@ -37,7 +38,13 @@ void DumpRecord::Begin(TraceNames names) {
     samples_.clear();
     markers_.clear();
     dropped_ = 0;
+    ++generation_;
     names_ = std::move(names);
+}
+
+std::uint64_t DumpRecord::Generation() const {
+    const std::lock_guard guard(lock_);
+    return generation_;
 }
 
 TraceNames DumpRecord::Names() const {

@@ -54,6 +54,8 @@ class DumpRecord {
     // Forgets everything and takes the names of the program started now.
     void Begin(TraceNames names);
     TraceNames Names() const;
+    // Counts the beginnings: a reader that saw another number reads the record anew.
+    std::uint64_t Generation() const;
 
     // The samples from the numbered one on (numbers count every sample ever added, so a
     // reader asks for what is new since it last looked); first is moved on past dropped ones.
@@ -69,6 +71,7 @@ class DumpRecord {
     std::deque<DumpSample> samples_;
     std::deque<RunMarker> markers_;
     TraceNames names_;
+    std::uint64_t generation_ = 0;
     std::uint64_t dropped_ = 0;
 };
 
