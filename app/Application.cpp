@@ -7,12 +7,15 @@
 #include "debugger/DebuggerWindowProxy.h"
 #include "debugger/window/LinkStatusLine.h"
 #include "debugger/window/deb.h"
+#include "editor/SourceDebugView.h"
 #include "link/NoBoardDiagnosis.h"
 #include "platform/BusyPointer.h"
 #include "platform/CoreText.h"
 #include "platform/Dialogs.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -41,6 +44,55 @@ Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dial
     editor_.AddToolbarCommand("Analyse", editor_.imlToolbarIcons.value("Analyse"),
                               [this] { AnalyseMemory(); });
     editor_.AddToolbarCommand("Run", editor_.imlToolbarIcons.value("Run"), [this] { Run(); });
+    ConnectDebugCommands();
+}
+
+void Application::ConnectDebugCommands() {
+    SourceDebugView& view = *editor_.debugView;
+    // Which board a Run uses, in the editor's status bar as under the debugger window.
+    LinkStatusFeed& feed = threaded_.Status();
+    view.ShowBoard(feed.Text(), feed.Lost());
+    QObject::connect(&feed, &LinkStatusFeed::TextChanged, &view,
+                     [&view, &feed](const QString& text) { view.ShowBoard(text, feed.Lost()); });
+    // Each command goes to the addressed window as its own button or key would.
+    const auto click = [this](QPushButton* deb::*button) {
+        return [this, button] {
+            if (deb* window = AddressedWindow();
+                window != nullptr && (window->*button)->isEnabled())
+                (window->*button)->click();
+        };
+    };
+    const auto trigger = [this](QAction* deb::*key) {
+        return [this, key] {
+            if (deb* window = AddressedWindow(); window != nullptr && (window->*key)->isEnabled())
+                (window->*key)->trigger();
+        };
+    };
+    DebugCommands commands;
+    commands.run = [this] { Run(); };
+    commands.proceed = click(&deb::run);
+    commands.stop = click(&deb::stop);
+    commands.step = click(&deb::step);
+    commands.stepOver = trigger(&deb::stepOver);
+    commands.stepOut = trigger(&deb::stepOut);
+    commands.runToLine = [this](int line) {
+        if (deb* window = AddressedWindow())
+            window->RunToSourceLine(line);
+    };
+    commands.toggleBreakpoint = [this](int line) {
+        if (deb* window = AddressedWindow())
+            window->ToggleBreakpointOnLine(line);
+    };
+    view.SetCommands(std::move(commands));
+}
+
+deb* Application::AddressedWindow() const {
+    deb* newest = nullptr;
+    for (const QPointer<QWidget>& window : debuggerWindows_) {
+        if (window)
+            newest = static_cast<deb*>(window.data());
+    }
+    return newest;
 }
 
 Application::~Application() {
@@ -80,6 +132,8 @@ void Application::DebuggerWindowGone(const QObject* gone) {
                     [gone](const QPointer<QWidget>& window) { return window && window != gone; });
     if (anotherOpen)
         return;
+    // No window shows the program any more: the editor's marks go with the last.
+    editor_.debugView->EndSession();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     editor_.ShowStatus(QString::fromLatin1(kPuttingRomBack));
     ++windowCloseWaits_;
@@ -112,8 +166,12 @@ deb* Application::Run() {
     for (const QPointer<QWidget>& earlier : debuggerWindows_)
         static_cast<deb*>(earlier.data())->StopPolling();
 
+    // The editor shows the new window's program once it is loaded, and nothing before.
+    editor_.debugView->EndSession();
     // A tool window of the editor's: it stays above the editor and closes with it.
     QPointer<deb> window = new deb(debugger_, &editor_);
+    QObject::connect(window, &deb::SourcePositionChanged, editor_.debugView,
+                     &SourceDebugView::ShowPosition);
     const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window, &clock_);
     debuggerWindows_.emplace_back(window.data());
     QObject::connect(window, &QObject::destroyed, &editor_,

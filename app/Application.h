@@ -81,6 +81,10 @@ class Application {
     void DebuggerWindowGone(const QObject* gone);
     // One wait of a last window's close has ended: the busy pointer and the status line go.
     void EndWindowCloseWait();
+    // The editor's Debug menu and gutter, sent to the debugger window the debugger addresses.
+    void ConnectDebugCommands();
+    // The newest debugger window still open (the one the debugger addresses); nullptr: none.
+    deb* AddressedWindow() const;
 
     // The boxes on the user-interface thread.
     Dialogs& dialogs_;

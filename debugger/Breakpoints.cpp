@@ -30,6 +30,7 @@ int Debugger::ToggleBreakpoint(int line) {
 void Debugger::ShowBreakpointMarks() {
     if (window_ != nullptr)
         window_->MarkBreakpointLines(breakpoints_.Lines());
+    ShowSourcePosition();
 }
 
 bool Debugger::IsWanted(std::int32_t address) const {

@@ -8,6 +8,7 @@
 #include "debugger/DisplayChoices.h"
 #include "debugger/RunStateMachine.h"
 #include "debugger/SnapshotHistory.h"
+#include "debugger/SourcePosition.h"
 #include "debugger/TargetRunState.h"
 #include "timeline/DumpRecord.h"
 
@@ -201,6 +202,12 @@ class Debugger {
     std::string UnconfirmedCellsMessage() const;
     void ShowBreakpointMarks();
 
+    // --- The source view (SourcePosition.cpp) ---------------------------------------------
+    // Where the program stands by line of the downloaded text, with the breakpoints' lines.
+    SourcePosition CurrentSourcePosition() const;
+    // Hands the position to the addressed window when it differs from what it was last shown.
+    void ShowSourcePosition();
+
   private:
     // Hooks of the run, step, monitor and download commands.
     void BeginRun(std::int32_t target, RunEvent run);
@@ -281,6 +288,9 @@ class Debugger {
     DebuggerWindow* window_ = nullptr;     // the newest of windows_
     std::vector<DebuggerWindow*> windows_; // attached and still open, oldest first
     std::shared_ptr<const AssemblyResult> program_;
+    // What the source view was last shown, and in which window.
+    const DebuggerWindow* sourcePositionWindow_ = nullptr;
+    SourcePosition sourcePositionShown_;
 };
 
 } // namespace voklink

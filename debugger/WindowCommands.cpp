@@ -42,6 +42,9 @@ void Debugger::AttachWindow(DebuggerWindow* window) {
 void Debugger::DetachWindow(DebuggerWindow* window) {
     const bool addressed = window_ == window;
     std::erase(windows_, window);
+    if (sourcePositionWindow_ == window)
+        sourcePositionWindow_ = nullptr; // another window may come at the same address
+
     window_ = windows_.empty() ? nullptr : windows_.back();
     if (!addressed)
         return;

@@ -169,6 +169,8 @@ void deb::CreateControls() {
     w1_option = Option(this, "w1_option", "Word 0");
     w2_option = Option(this, "w2_option", "Word 10");
     Hyperdeb = Option(this, "Hyperdeb", "Symboldeb");
+    // The view shown before any choice is Byte 0: its option is checked from the start.
+    b1_option->setChecked(true);
 
     chg = new QComboBox(this);
     chg->setObjectName("chg");

@@ -77,10 +77,16 @@ class deb final : public QWidget, public RunWindow {
     static constexpr int kEchoLinesKept = 10000;
     static constexpr const char* kTitle = "debug";
     static constexpr const char* kOlderTitle =
-        "debug - an older window: the newest debugger window has the board";
+        "debug - an earlier Run: the newest debugger window has the board";
     static constexpr int kRedrawPauseMs = voklink::kRedrawPauseMs;
 
     void MarkBreakpointLines(const std::vector<int>& lines) override;
+    // Passed on to the source view that follows the window (SourcePositionChanged).
+    void ShowSourcePosition(const SourcePosition& position) override;
+
+    // The source view's commands, by line of the downloaded text, queued as the window's own.
+    void ToggleBreakpointOnLine(int line);
+    void RunToSourceLine(int line);
 
     // The rows of dt that carry a breakpoint mark, as they are shown.
     std::vector<int> MarkedListingRows() const;
@@ -126,6 +132,10 @@ class deb final : public QWidget, public RunWindow {
     QPushButton* timeline = nullptr;
     // The timeline window, while it is open.
     TimelineWindow* Timeline() const { return timelineWindow_; }
+
+  signals:
+    // Where the program stands, each time the debugger says it changed.
+    void SourcePositionChanged(const voklink::SourcePosition& position);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
