@@ -46,7 +46,11 @@ std::vector<VcdTrace> TimelineModel::Traces() const {
                               name.empty() ? "pin" + std::to_string(pin) : VcdName(name)});
         }
     } else {
-        traces = VcdTracesFor(names_, VcdContent::PinsOnly);
+        for (int pin = 0; pin < 32; ++pin) {
+            const std::string& name = names_.Pins[static_cast<std::size_t>(pin)];
+            if (!name.empty())
+                traces.push_back({VcdTrace::Kind::Pin, pin, VcdName(name)});
+        }
     }
     traces.insert(traces.end(), registers_.begin(), registers_.end());
     return traces;

@@ -22,8 +22,7 @@ class TimelineModel {
 
     const std::vector<DumpSample>& Samples() const { return samples_; }
     const std::vector<RunMarker>& Markers() const { return markers_; }
-    // The pins the program names (all 32 on request, or when it names none), then the
-    // registers the user picked.
+    // The pins the program names (all 32 on request), then the registers the user picked.
     std::vector<VcdTrace> Traces() const;
     void ShowAllPins(bool all) { allPins_ = all; }
     bool AllPins() const { return allPins_; }

@@ -14,6 +14,8 @@ namespace {
 constexpr double kFinestScale = 1;       // 1 us a pixel
 constexpr double kCoarsestScale = 6.0e7; // a minute a pixel
 constexpr double kZoomStep = 1.25;
+// Rows the view asks room for; more are drawn as far as the window is high.
+constexpr int kRowsWithoutScrolling = 12;
 
 } // namespace
 
@@ -33,7 +35,7 @@ void TraceView::SetView(std::int64_t left, double microsecondsPerPixel) {
 
 void TraceView::DataChanged() {
     const int rows = static_cast<int>(model_.Traces().size());
-    setMinimumHeight(std::max(2, rows) * kRowHeight + kRowHeight);
+    setMinimumHeight(std::min(std::max(2, rows), kRowsWithoutScrolling) * kRowHeight + kRowHeight);
     if (following_) {
         const std::int64_t shown = static_cast<std::int64_t>(scale_ * (width() - kNameWidth));
         left_ = std::max<std::int64_t>(0, model_.End() - model_.Start() - shown);
