@@ -171,11 +171,14 @@ void BM_InputDelayWhileProgramRuns(benchmark::State& state) {
 
 // What the whole process (both threads, painting included) spends while a shown debugger
 // window follows blink.vok and nothing else happens: the share of one core.
-void BM_ProcessCpuWhileBlinkRuns(benchmark::State& state) {
+// With timeline: the timeline window open beside it, following the program.
+void BM_ProcessCpuWhileBlinkRuns(benchmark::State& state, bool withTimeline) {
     AppRig rig(state);
     QPointer<deb> window = RunningProgram(state, rig);
     if (!window)
         return;
+    if (withTimeline)
+        window->timeline->click();
     const auto processCpu = [] {
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
@@ -233,7 +236,12 @@ void BM_InputDelayDuringRomReads(benchmark::State& state) {
 }
 
 BENCHMARK(BM_InputDelayWhileProgramRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProcessCpuWhileBlinkRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessCpuWhileBlinkRuns, Debugger, false)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ProcessCpuWhileBlinkRuns, DebuggerAndTimeline, true)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InputDelayDuringDownloads)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InputDelayDuringRomReads)->Iterations(1)->Unit(benchmark::kMillisecond);
 

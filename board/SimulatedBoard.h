@@ -90,6 +90,9 @@ class SimulatedBoard {
     // executes a fixed slice per poll, as fast as the host polls. The clock must outlive the
     // board or be taken away first.
     void SetClock(Clock* clock);
+    // The board's own time in microseconds: its clock's, or without one the virtual time its
+    // instructions and pauses took.
+    std::int64_t TimeMicroseconds() const { return BoardTimeMicroseconds(); }
     // Instructions executed since the board was created.
     std::uint64_t InstructionsExecuted() const { return instructionsExecuted_; }
     // A running board executes nothing once InstructionsExecuted reaches total: it goes on

@@ -10,6 +10,7 @@
 #include "debugger/SnapshotHistory.h"
 #include "debugger/SourcePosition.h"
 #include "debugger/TargetRunState.h"
+#include "timeline/DumpRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -91,6 +92,14 @@ class Debugger {
     SnapshotHistory<8, kHistoryRows> MarkHistory;
     // E1..E8 of the event being handled, at indexes 1..8.
     std::array<std::uint8_t, 9> CurrentEvent{};
+
+    // --- What the host received over time (DumpRecording.cpp) -------------------------------
+    // Every dump's pins and registers with the time it came, and the steps, breaks and stops:
+    // for the timeline and VCD files. Cleared when a program is prepared to start.
+    DumpRecord Record;
+    // The time of a dump, in microseconds; unset: the debugger's clock (voklink-sim gives the
+    // simulated board's own time).
+    std::function<std::int64_t()> RecordTime;
 
     // --- Connection and download (Download.cpp) --------------------------------------------
     bool ResetTarget(ResetProgress progress = ResetProgress::InListing);
@@ -269,6 +278,8 @@ class Debugger {
     void WriteRam(std::uint8_t address, std::uint8_t value);
     void ShowMessage(const std::string& text);
     void ShowPreparedBoard();
+    void RecordDump();
+    void RecordMarker(RunMarker::Kind kind);
 
     TargetLink& link_;
     Assembler& assembler_;

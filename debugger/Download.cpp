@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Windows1252.h"
+#include "timeline/VcdTraces.h"
 
 namespace voklink {
 namespace {
@@ -162,6 +163,7 @@ void Debugger::ShowPreparedBoard() {
     for (int row = 0; row < kHistoryRows; ++row)
         PushSnapshot();
     ListingTop = 0;
+    Record.Begin(TraceNamesOf(*program_));
 }
 
 } // namespace voklink

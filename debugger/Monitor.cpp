@@ -60,11 +60,13 @@ bool Debugger::HandleDebugEvent() {
         } else if (code == EventPortMarks) {
             CopyEventData(CurrentEvent, PortMarks, 0);
             PushSnapshot();
+            RecordDump();
             RefreshDebugView();
         } else if (code <= EventRamLast) {
             CopyEventData(CurrentEvent, RamImage, code - EventRamBase);
         }
     } else if (code == EventBreak) {
+        RecordMarker(RunMarker::Kind::Break);
         link_.SendCommand(CmdStep);
         RefreshDebugView();
     }

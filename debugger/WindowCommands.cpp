@@ -80,6 +80,7 @@ void Debugger::StepProgram() {
             window_->StartMonitor();
         return;
     }
+    RecordMarker(RunMarker::Kind::Step);
     SendStep(RunEvent::Step);
 }
 
@@ -219,6 +220,7 @@ void Debugger::ChangeRegister(const std::string& text) {
 }
 
 void Debugger::StopProgram() {
+    RecordMarker(RunMarker::Kind::Stop);
     link_.SendCommand(CmdStop);
 }
 

@@ -6,6 +6,7 @@ packages=(
     g++ cmake ninja-build pkg-config ccache
     qt6-base-dev libgl-dev libhidapi-dev
     libgtest-dev libbenchmark-dev nlohmann-json3-dev libtomlplusplus-dev libxml2-utils lcov
+    sigrok-cli gtkwave
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
 )

@@ -163,6 +163,7 @@ void deb::CreateControls() {
     run = Button(this, "run", "run");
     CreateBreakpointControls();
     CreateDebugKeys();
+    CreateTimelineControl();
     b1_option = Option(this, "b1_option", "Byte 0");
     b2_option = Option(this, "b2_option", "Byte 10");
     w1_option = Option(this, "w1_option", "Word 0");
@@ -245,8 +246,8 @@ void deb::FollowRegisterFont() {
 void deb::ArrangeControls() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(kSpacing);
-    for (QWidget* control : std::initializer_list<QWidget*>{step, run, stop, b1_option, b2_option,
-                                                            w1_option, w2_option, Hyperdeb, chg})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             step, run, stop, b1_option, b2_option, w1_option, w2_option, Hyperdeb, chg, timeline})
         topRow->addWidget(control);
     topRow->addStretch();
 

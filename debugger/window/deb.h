@@ -4,7 +4,9 @@
 
 #include "debugger/RunWindow.h"
 #include "debugger/WindowLane.h"
+#include "timeline/window/TimelineWindow.h"
 
+#include <QPointer>
 #include <QTextCursor>
 #include <QWidget>
 
@@ -126,6 +128,10 @@ class deb final : public QWidget, public RunWindow {
     QAction* stepKey = nullptr;
     QAction* stepOver = nullptr;
     QAction* stepOut = nullptr;
+    // Opens the timeline of the session's dumps.
+    QPushButton* timeline = nullptr;
+    // The timeline window, while it is open.
+    TimelineWindow* Timeline() const { return timelineWindow_; }
 
   signals:
     // Where the program stands, each time the debugger says it changed.
@@ -157,8 +163,12 @@ class deb final : public QWidget, public RunWindow {
     // debKeys.cpp: the debug keys and the tooltips that name them.
     void CreateDebugKeys();
     void ConnectDebugKeys();
+    // debTimeline.cpp: the timeline button and its window.
+    void CreateTimelineControl();
+    void ShowTimeline();
 
     Debugger& debugger_;
+    QPointer<TimelineWindow> timelineWindow_;
     WindowLane<Debugger, RunWindow, DebuggerWindowProxy> lane_{debugger_, *this};
     // What dt shows, as the debugger wrote it: positions of a selection count in this text.
     std::string listingText_;

@@ -8,9 +8,12 @@
 #include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "platform/Clock.h"
+#include "timeline/window/TimelineWindow.h"
+#include "timeline/window/TraceView.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -76,6 +79,9 @@ void Settle() {
     while (!pause.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
+
+// Runs from breakpoint to breakpoint for the timeline's picture.
+constexpr int kTimelineRuns = 6;
 
 bool Save(QWidget& window, const QDir& directory, const char* name) {
     const QString path = directory.filePath(name);
@@ -187,6 +193,35 @@ int main(int argc, char** argv) {
     editor.raise();
     Settle();
     if (!Save(editor, pictures, "editor-debug.png"))
+        return 1;
+
+    // The timeline of the session: counter and total over a few runs from breakpoint to
+    // breakpoint.
+    debugger->timeline->click();
+    voklink::TimelineWindow* timeline = debugger->Timeline();
+    if (timeline == nullptr)
+        return Fail("the timeline button opened no window");
+    for (const char* name : {"counter", "total"}) {
+        timeline->registerChoice->setCurrentIndex(timeline->registerChoice->findText(name));
+        timeline->addRegister->click();
+    }
+    for (int run = 0; run < kTimelineRuns; ++run) {
+        const QString before = debugger->regs->toPlainText();
+        debugger->run->click();
+        if (!WaitFor([&] { return debugger->regs->toPlainText() != before; }))
+            return Fail("a run showed no new registers");
+    }
+    timeline->Refresh();
+    const auto& samples = timeline->Model().Samples();
+    if (samples.size() < 2)
+        return Fail("the timeline holds no dumps");
+    const double span =
+        static_cast<double>(samples.back().TimeMicroseconds - samples.front().TimeMicroseconds);
+    timeline->View()->SetView(0, span / (timeline->View()->width() - 120));
+    timeline->View()->SetCursorTime(static_cast<std::int64_t>(span / 2));
+    timeline->raise();
+    Settle();
+    if (!Save(*timeline, pictures, "timeline.png"))
         return 1;
 
     Press(editor, "Analyse");

@@ -15,8 +15,11 @@
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
+#include "timeline/VcdTraces.h"
 
 #include <array>
+#include <ctime>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +54,30 @@ std::string DumpLine(const std::array<std::uint8_t, 8>& status) {
            std::to_string(status[3] >> 2 & 1);
 }
 
+// "2026-12-14 17:05:09", the local time the file was written.
+std::string DateText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::array<char, 32> text{};
+    std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S", &local);
+    return text.data();
+}
+
+bool WriteVcd(const BoardRunSettings& settings, const Debugger& debugger, std::ostream& errors) {
+    const auto traces =
+        VcdTracesFor(debugger.Program(),
+                     settings.vcdPinsOnly ? VcdContent::PinsOnly : VcdContent::PinsAndRegisters);
+    std::ofstream file(settings.vcdFile, std::ios::binary | std::ios::trunc);
+    file << VcdText(debugger.Record.Samples(), traces,
+                    {DateText(), std::string("Voklink ") + VOKLINK_VERSION});
+    file.close();
+    if (file)
+        return true;
+    errors << kProgram << ": cannot write " << settings.vcdFile << "\n";
+    return false;
+}
+
 } // namespace
 
 int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSettings& settings,
@@ -78,6 +105,7 @@ int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSett
         return kSimFailed; // the road has told why
     }
     debugger.ChooseNumberBase(settings.numberBase);
+    debugger.RecordTime = [&board] { return board.TimeMicroseconds(); };
 
     ProgramDriver driver(debugger);
     driver.OutputLine = [&](const std::string& line) { output << TerminalText(line) << "\n"; };
@@ -93,6 +121,8 @@ int RunOnBoard(std::shared_ptr<const AssemblyResult> program, const BoardRunSett
            << HexText(static_cast<std::int16_t>(status[0] << 8 | status[1]), 4) << " after "
            << board.InstructionsExecuted() << " instructions"
            << (limitReached ? " (instruction limit reached)" : "") << "\n";
+    if (!settings.vcdFile.empty() && !WriteVcd(settings, debugger, errors))
+        return kSimUsageOrFileError;
     return end == DriveEnd::Fault ? kSimProgramFault : kSimSuccess;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <ostream>
+#include <string>
 
 namespace voklink {
 
@@ -19,6 +20,8 @@ struct BoardRunSettings {
     std::uint64_t instructionBudget = 100000;        // at least 1
     OutputBase numberBase = OutputBase::Hexadecimal; // of the output lines
     bool dumps = false;                              // a line for each state dump
+    std::string vcdFile;                             // --vcd: the dumps as a VCD file
+    bool vcdPinsOnly = false;                        // --vcd-pins: no registers in it
 };
 
 // Output lines go to output (UTF-8); the debugger's messages and the closing summary to

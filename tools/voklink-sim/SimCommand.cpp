@@ -56,6 +56,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
             options.run.numberBase = OutputBase::Hexadecimal;
         } else if (arg == "--dumps") {
             options.run.dumps = true;
+        } else if (arg == "--vcd") {
+            if (i + 1 >= args.size())
+                throw UsageError{"option " + arg + " needs a value"};
+            options.run.vcdFile = args[++i];
+        } else if (arg == "--vcd-pins") {
+            options.run.vcdPinsOnly = true;
         } else if (arg.size() > 1 && arg[0] == '-') {
             throw UsageError{"unknown option '" + arg + "'"};
         } else {
@@ -67,19 +73,25 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
     }
     if (!sourceSeen)
         throw UsageError{"no source file given"};
+    if (options.run.vcdPinsOnly && options.run.vcdFile.empty())
+        throw UsageError{"--vcd-pins goes with --vcd FILE"};
     return options;
 }
 
 } // namespace
 
 std::string SimUsage() {
-    return "usage: voklink-sim [-n COUNT] [--hex|--dec|--bin] [--dumps] FILE.vok\n"
+    return "usage: voklink-sim [-n COUNT] [--hex|--dec|--bin] [--dumps] [--vcd FILE [--vcd-pins]]\n"
+           "                   FILE.vok\n"
            "  assembles FILE.vok, downloads it to the simulated board, runs it and prints\n"
            "  its debug output, one line an event, in the order they arrive (control\n"
            "  characters in a text as \\xHH, a backslash as \\\\)\n"
            "  -n COUNT   stop after COUNT instructions (default 100000)\n"
            "  --dec, --bin  register output in decimal or base 2 (default hexadecimal)\n"
-           "  --dumps    also a line for each state dump (while running, at breaks and stops)\n" +
+           "  --dumps    also a line for each state dump (while running, at breaks and stops)\n"
+           "  --vcd FILE    the dumps' pins and named registers as a VCD file, in the board's\n"
+           "                own time (GTKWave, PulseView and sigrok read it)\n"
+           "  --vcd-pins    with --vcd: the pins only\n" +
            RomCommandUsage() +
            "  -h, --help    this text\n"
            "  --version     the version of voklink-sim\n" +
