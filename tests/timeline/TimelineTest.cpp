@@ -33,12 +33,12 @@ TEST(DumpRecord, KeepsTheNewestSamplesAndHandsOutWhatIsNew) {
     DumpRecord record(3);
     std::uint64_t next = 0;
     for (int k = 0; k < 2; ++k)
-        record.Add(Sample(k * 100, 0));
+        record.Add(Sample(std::int64_t{k} * 100, 0));
     EXPECT_EQ(record.SamplesFrom(next).size(), 2u);
     EXPECT_EQ(next, 2u);
     EXPECT_TRUE(record.SamplesFrom(next).empty());
     for (int k = 2; k < 6; ++k)
-        record.Add(Sample(k * 100, 0));
+        record.Add(Sample(std::int64_t{k} * 100, 0));
     // Three kept: 300, 400, 500. The reader had seen up to 2; 2 is gone, 3.. are new.
     const auto newer = record.SamplesFrom(next);
     ASSERT_EQ(newer.size(), 3u);
