@@ -141,5 +141,50 @@ TEST(DumpRecording, ADebuggerRecordsEachDumpAndItsMarkers) {
     EXPECT_TRUE(debugger.Record.Samples().empty());
 }
 
+// Small programs on the simulated board, recorded through the debugger and written as VCD: the
+// changes a reader sees, after the header.
+TEST(DumpRecording, ProgramsOnTheBoardGiveTheirTraces) {
+    const struct {
+        const char* program;
+        std::uint64_t instructions;
+        const char* changes;
+    } table[] = {
+        // The LED toggles every half second of board time, with the loop's own instructions.
+        {"DEFINE LED PIN0\r\nloop: toggle LED\r\n  pause 500\r\n  jmp loop\r\nEND\r\n", 12,
+         "#0\n$dumpvars\n1!\n$end\n#500750\n0!\n#1001500\n1!\n#1502250\n0!\n"},
+        // Two pins in turn.
+        {"DEFINE red PIN1\r\nDEFINE green PIN2\r\nloop: high red\r\n  pause 100\r\n"
+         "  high green\r\n  pause 100\r\n  low red\r\n  pause 100\r\n  low green\r\n"
+         "  pause 100\r\n  jmp loop\r\nEND\r\n",
+         14, "#0\n$dumpvars\n1!\n0\"\n$end\n#100500\n1\"\n#201000\n0!\n#301500\n0\"\n"},
+        // A pulse ends at the level it began: only its mark tells, drawn halfway between dumps.
+        {"DEFINE beep PIN3\r\nloop: pause 100\r\n  pulsout beep, W1\r\n  jmp loop\r\nEND\r\n", 12,
+         "#0\n$dumpvars\n0!\n$end\n#50375\n1!\n#100750\n0!\n"},
+    };
+    for (const auto& row : table) {
+        SimulatedBoard board;
+        SimulatedBoardBackend backend(board);
+        TargetLink link(backend);
+        testing::RecordingDialogs dialogs;
+        VirtualClock clock;
+        Assembler assembler(dialogs);
+        Debugger debugger(link, assembler, dialogs, clock);
+        const auto program = assembler.Assemble(row.program);
+        ASSERT_TRUE(program->Assembled()) << row.program;
+        SilentRunWindow window;
+        RunRoad road(assembler, debugger, dialogs);
+        ASSERT_EQ(road.RunAssembled(program, window), RunOutcome::Shown);
+        debugger.RecordTime = [&board] { return board.TimeMicroseconds(); };
+        board.LimitInstructions(row.instructions);
+        ProgramDriver driver(debugger);
+        driver.Run([&] { return board.InstructionsExecuted() >= row.instructions; });
+        const std::string vcd = VcdText(debugger.Record.Samples(),
+                                        VcdTracesFor(*program, VcdContent::PinsOnly), {"d", "v"});
+        // The first changes; where the instruction limit cuts the run is not the point here.
+        const std::string expected = row.changes;
+        EXPECT_EQ(vcd.substr(vcd.find("#0\n"), expected.size()), expected) << row.program << vcd;
+    }
+}
+
 } // namespace
 } // namespace voklink
