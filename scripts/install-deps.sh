@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev nlohmann-json3-dev
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
+    neovim
 )
 # The fuzz targets need clang and its libFuzzer runtime (scripts/fuzz.sh sets this).
 if [ "${VOKLINK_FUZZ:-0}" = 1 ]; then
