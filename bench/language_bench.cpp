@@ -22,9 +22,9 @@ std::string Program() {
                        "DEFINE LED PIN3\nDEFINE KEY PIN4\nDEFINE MAX 200\nDEFINE STEP 0x10\n"
                        "DEFINE LIMIT 1000\n; generated for the benchmark\n";
     const std::vector<std::string> pool = {
-        "inc count",          "high LED", "cmp count, MAX", "mov count, flags", "ret",
-        "add total, LIMIT",   "low LED",  "debug total",    "jz L0",            "clr flags",
-        "sound KEY, total"};
+        "inc count", "high LED",         "cmp count, MAX",  "mov count, flags",
+        "ret",       "add total, LIMIT", "low LED",         "debug total",
+        "jz L0",     "clr flags",        "sound KEY, total"};
     int labels = 0;
     for (int line = 10; line < 699; ++line) {
         std::string statement = pool[static_cast<std::size_t>(line) % pool.size()];
@@ -42,9 +42,10 @@ class Session {
   public:
     Session() : server_([this](const std::string& body) { bytes += body.size(); }) {
         Send({{"jsonrpc", "2.0"}, {"id", 0}, {"method", "initialize"}});
-        Send({{"jsonrpc", "2.0"},
-              {"method", "textDocument/didOpen"},
-              {"params", {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", Program()}}}}}});
+        Send(
+            {{"jsonrpc", "2.0"},
+             {"method", "textDocument/didOpen"},
+             {"params", {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", Program()}}}}}});
         server_.PublishDiagnostics();
     }
     void Send(const json& message) { server_.HandleMessage(message.dump()); }
@@ -97,11 +98,17 @@ void Ask(benchmark::State& state, const char* method, int line, int character) {
 }
 
 // Line 650 is "        jmp L92", line 401 "        add total, LIMIT".
-void BM_HoverOnALabel(benchmark::State& state) { Ask(state, "textDocument/hover", 650, 13); }
+void BM_HoverOnALabel(benchmark::State& state) {
+    Ask(state, "textDocument/hover", 650, 13);
+}
 BENCHMARK(BM_HoverOnALabel)->Unit(benchmark::kMicrosecond);
-void BM_HoverOnAMnemonic(benchmark::State& state) { Ask(state, "textDocument/hover", 401, 9); }
+void BM_HoverOnAMnemonic(benchmark::State& state) {
+    Ask(state, "textDocument/hover", 401, 9);
+}
 BENCHMARK(BM_HoverOnAMnemonic)->Unit(benchmark::kMicrosecond);
-void BM_Definition(benchmark::State& state) { Ask(state, "textDocument/definition", 650, 13); }
+void BM_Definition(benchmark::State& state) {
+    Ask(state, "textDocument/definition", 650, 13);
+}
 BENCHMARK(BM_Definition)->Unit(benchmark::kMicrosecond);
 void BM_CompletionOfAnOperand(benchmark::State& state) {
     Ask(state, "textDocument/completion", 401, 19);

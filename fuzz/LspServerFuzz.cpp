@@ -23,7 +23,9 @@ void CheckSent(const std::string& body) {
            "the server sends JSON-RPC 2.0 objects");
 }
 
-std::string Framed(const json& message) { return voklink::FramedMessage(message.dump()); }
+std::string Framed(const json& message) {
+    return voklink::FramedMessage(message.dump());
+}
 
 const char* const kUri = "file:///fuzz.vok";
 

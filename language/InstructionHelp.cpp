@@ -90,13 +90,11 @@ constexpr Effect kEffects[] = {
     {"serhex", "serial output on the pin of W as four hexadecimal digits", "-", "-"},
     {"serdec", "serial output on the pin of W in decimal", "-", "-"},
     {"serout", "serial output on the pin of the character in the low byte of W", "-", "-"},
-    {"sout", "software serial output on the pin of the character in the low byte of W", "-",
-     "-"},
-    {"dumpch", "serial output on the pin of the low byte of W as two hexadecimal digits", "-",
-     "-"},
+    {"sout", "software serial output on the pin of the character in the low byte of W", "-", "-"},
+    {"dumpch", "serial output on the pin of the low byte of W as two hexadecimal digits", "-", "-"},
     {"usbsend", "user-defined event with the two bytes of W", "-", "-"},
-    {"netput", "net message to the station in the high byte of W1, with W1's low byte and W2",
-     "-", "-"},
+    {"netput", "net message to the station in the high byte of W1, with W1's low byte and W2", "-",
+     "-"},
     {"netget", "W1, W2 = a net message received (0 when none)", "1", "1"},
     {"config", "configuration slot k mod 16 = W", "-", "-"},
     {"state", "W = configuration slot k mod 16", "-", kResult},
@@ -197,12 +195,12 @@ std::string InstructionHelp(std::string_view mnemonic) {
         if (!operands.empty())
             text += " " + std::string(operands);
         text += "`: " + std::to_string(DescribeEncoding(form.encoding).length) +
-                (DescribeEncoding(form.encoding).length == 1 ? " byte" : " bytes") +
-                ", opcode " + Hex4(static_cast<std::uint16_t>(FormValue(row, form))) + "\n";
+                (DescribeEncoding(form.encoding).length == 1 ? " byte" : " bytes") + ", opcode " +
+                Hex4(static_cast<std::uint16_t>(FormValue(row, form))) + "\n";
     }
     if (effect != nullptr && !effect->carry.empty()) {
-        text += "\nFlags: C " + std::string(effect->carry) + ", Z " + std::string(effect->zero) +
-                "\n";
+        text +=
+            "\nFlags: C " + std::string(effect->carry) + ", Z " + std::string(effect->zero) + "\n";
     }
     return text;
 }

@@ -94,9 +94,9 @@ std::vector<CompletionItem> LanguageService::Complete(SourcePoint point) const {
     const SourceSpan mnemonic = MnemonicOf(point.Line);
     const std::string upper = Assembler::UpperCase(TextOf(mnemonic));
     if (upper == "DEFINE") {
-        if (operand >= 1 || line.find_first_not_of(" \t", static_cast<std::size_t>(
-                                                              mnemonic.EndColumn - 1)) <
-                                static_cast<std::size_t>(point.Column - 1))
+        if (operand >= 1 ||
+            line.find_first_not_of(" \t", static_cast<std::size_t>(mnemonic.EndColumn - 1)) <
+                static_cast<std::size_t>(point.Column - 1))
             AddRegisters(items);
         return items;
     }
@@ -128,8 +128,8 @@ std::vector<SemanticToken> LanguageService::Tokens() const {
         const std::string_view line = lines_[index];
         const int comment = CommentColumn(line);
         if (comment <= static_cast<int>(line.size()))
-            tokens.push_back({{number, comment, static_cast<int>(line.size()) + 1},
-                              SemanticKind::Comment});
+            tokens.push_back(
+                {{number, comment, static_cast<int>(line.size()) + 1}, SemanticKind::Comment});
     }
     for (const NamePlaces& name : result_->Names) {
         tokens.push_back({name.Definition, KindOfName(name.Kind)});

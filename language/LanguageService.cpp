@@ -118,11 +118,10 @@ std::vector<const NamePlaces*> LanguageService::NamesAt(SourcePoint point) const
     const NamePlaces* exact = nullptr;
     for (const bool touching : {false, true}) {
         for (const NamePlaces& name : result_->Names) {
-            const bool here = Contains(name.Definition, point, touching) ||
-                              std::any_of(name.Uses.begin(), name.Uses.end(),
-                                          [&](const SourceSpan& use) {
-                                              return Contains(use, point, touching);
-                                          });
+            const bool here =
+                Contains(name.Definition, point, touching) ||
+                std::any_of(name.Uses.begin(), name.Uses.end(),
+                            [&](const SourceSpan& use) { return Contains(use, point, touching); });
             if (here) {
                 exact = &name;
                 break;
@@ -231,11 +230,14 @@ RenameAnswer LanguageService::Rename(SourcePoint point, std::string_view newName
     if (check->CodeImage != result_->CodeImage ||
         check->Diagnostics.size() != result_->Diagnostics.size() ||
         check->Names.size() != result_->Names.size())
-        return {{}, "renaming " + oldName + " to " + std::string(newName) +
-                        " would change the program"};
+        return {{},
+                "renaming " + oldName + " to " + std::string(newName) +
+                    " would change the program"};
     return answer;
 }
 
-bool LanguageService::IsValidName(std::string_view name) { return IsNameSpelling(name); }
+bool LanguageService::IsValidName(std::string_view name) {
+    return IsNameSpelling(name);
+}
 
 } // namespace voklink

@@ -9,10 +9,18 @@
 namespace voklink {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsWordChar(char c) { return !IsBlank(c) && c != ',' && c != ';'; }
-bool IsAsciiLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsWordChar(char c) {
+    return !IsBlank(c) && c != ',' && c != ';';
+}
+bool IsAsciiLetter(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
 bool AllDigits(std::string_view text) {
     if (text.empty())

@@ -9,14 +9,20 @@
 namespace voklink {
 namespace {
 
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 // UTF-16 units of the character that starts with lead: two above the Basic Multilingual Plane.
-int Utf16Units(char lead) { return (static_cast<unsigned char>(lead) & 0xF8) == 0xF0 ? 2 : 1; }
+int Utf16Units(char lead) {
+    return (static_cast<unsigned char>(lead) & 0xF8) == 0xF0 ? 2 : 1;
+}
 
 } // namespace
 
-TextDocument::TextDocument(std::string utf8Text) : text_(std::move(utf8Text)) { IndexLines(); }
+TextDocument::TextDocument(std::string utf8Text) : text_(std::move(utf8Text)) {
+    IndexLines();
+}
 
 void TextDocument::Replace(std::string utf8Text) {
     text_ = std::move(utf8Text);

@@ -13,17 +13,17 @@ namespace {
 
 // Columns below count from 1 in these lines.
 const std::vector<std::string> kProgram = {
-    "DEFINE count B4",           // 1
-    "DEFINE total W8",           // 2
-    "DEFINE LED   PIN3",         // 3
-    "DEFINE LIMIT 10",           // 4
-    "start:  mov count, LIMIT",  // 5
-    "loop:   high LED",          // 6
-    "        add total, 1",      // 7
+    "DEFINE count B4",            // 1
+    "DEFINE total W8",            // 2
+    "DEFINE LED   PIN3",          // 3
+    "DEFINE LIMIT 10",            // 4
+    "start:  mov count, LIMIT",   // 5
+    "loop:   high LED",           // 6
+    "        add total, 1",       // 7
     "        decjnz count, loop", // 8
     "        jmp start ; again",  // 9
-    "",                          // 10
-    "END",                       // 11
+    "",                           // 10
+    "END",                        // 11
 };
 
 std::string Joined(const std::vector<std::string>& lines) {
@@ -55,7 +55,9 @@ TEST_F(LanguageServiceTest, HoverTellsWhatTheWordIs) {
         {"a pin's name", {6, 14}, "`LED`: pin 3", {6, 14, 17}},
         {"a word register's name", {7, 14}, "`total`: word register W8", {7, 13, 18}},
         {"a register by number", {1, 14}, "byte register B4, named `count` by DEFINE", {1, 14, 16}},
-        {"a word register by number", {2, 15}, "word register W8 (B16 and B17), named `total` by DEFINE",
+        {"a word register by number",
+         {2, 15},
+         "word register W8 (B16 and B17), named `total` by DEFINE",
          {2, 14, 16}},
         {"the end of a word", {5, 18}, "`count`: byte register B4", {5, 13, 18}},
         {"a comment", {9, 22}, "", {}},
@@ -72,12 +74,16 @@ TEST_F(LanguageServiceTest, HoverTellsWhatTheWordIs) {
          "- `add B, k`: 3 bytes, opcode 0020\n- `add W, W`: 3 bytes, opcode 1044\n"
          "- `add W, k`: 4 bytes, opcode 2020\n\nFlags: C carry out, Z set from the result\n",
          {7, 9, 12}},
-        {"a relative jump", {8, 9},
+        {"a relative jump",
+         {8, 9},
          "**decjnz**: B -= 1; jump when B is not 0 (the label within -128..127 bytes)\n\n"
          "Forms:\n- `decjnz B, label`: 2 bytes, opcode 0480\n\nFlags: C -, Z set from the result\n",
          {8, 9, 15}},
-        {"a directive", {11, 2}, "**end**: the end of the program; text after it is not read\n\n"
-                                 "Directive: `end `\n", {11, 1, 4}},
+        {"a directive",
+         {11, 2},
+         "**end**: the end of the program; text after it is not read\n\n"
+         "Directive: `end `\n",
+         {11, 1, 4}},
     };
     for (const HoverCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,8 +108,7 @@ TEST_F(LanguageServiceTest, DefinitionAndReferencesFollowTheName) {
     const Case cases[] = {
         {"a label from its use", {8, 25}, SourceSpan{6, 1, 5}, {{6, 1, 5}, {8, 23, 27}}},
         {"a label from its definition", {5, 3}, SourceSpan{5, 1, 6}, {{5, 1, 6}, {9, 13, 18}}},
-        {"a register name", {8, 16}, SourceSpan{1, 8, 13},
-         {{1, 8, 13}, {5, 13, 18}, {8, 16, 21}}},
+        {"a register name", {8, 16}, SourceSpan{1, 8, 13}, {{1, 8, 13}, {5, 13, 18}, {8, 16, 21}}},
         {"a constant", {5, 24}, SourceSpan{4, 8, 13}, {{4, 8, 13}, {5, 20, 25}}},
         {"a mnemonic", {5, 10}, std::nullopt, {}},
         {"a register by number", {1, 14}, std::nullopt, {}},
@@ -213,8 +218,8 @@ TEST(LanguageServiceDiagnostics, AMessagePastTheTextLandsOnItsLastLine) {
 TEST(LanguageServiceNames, ValidNames) {
     for (const char* name : {"x", "_tmp", "Loop2", "HELLO", "begin", "B5x", "Wait"})
         EXPECT_TRUE(LanguageService::IsValidName(name)) << name;
-    for (const char* name : {"", "9a", "W31", "b0", "PIN12", "Hff", "jmp", "JMP", "define",
-                             "end", "a-b", "a:", "\xE9t\xE9"})
+    for (const char* name : {"", "9a", "W31", "b0", "PIN12", "Hff", "jmp", "JMP", "define", "end",
+                             "a-b", "a:", "\xE9t\xE9"})
         EXPECT_FALSE(LanguageService::IsValidName(name)) << name;
 }
 
@@ -227,10 +232,10 @@ TEST(LanguageServiceTokens, MnemonicsNamesAndCommentsInOrder) {
         SemanticKind kind;
     };
     const Expected expected[] = {
-        {{1, 1, 7}, SemanticKind::Keyword},      {{1, 8, 9}, SemanticKind::RegisterName},
-        {{2, 1, 3}, SemanticKind::Label},        {{2, 5, 8}, SemanticKind::Mnemonic},
+        {{1, 1, 7}, SemanticKind::Keyword},       {{1, 8, 9}, SemanticKind::RegisterName},
+        {{2, 1, 3}, SemanticKind::Label},         {{2, 5, 8}, SemanticKind::Mnemonic},
         {{2, 9, 10}, SemanticKind::RegisterName}, {{2, 11, 15}, SemanticKind::Comment},
-        {{3, 5, 8}, SemanticKind::Mnemonic},     {{3, 9, 11}, SemanticKind::Label},
+        {{3, 5, 8}, SemanticKind::Mnemonic},      {{3, 9, 11}, SemanticKind::Label},
         {{4, 1, 4}, SemanticKind::Keyword},
     };
     ASSERT_EQ(tokens.size(), std::size(expected));

@@ -23,8 +23,8 @@ TEST(TextDocument, ColumnsCountUtf16UnitsOnOneSideAndCharactersOnTheOther) {
         int column;
     };
     const Case cases[] = {
-        {{0, 0}, 1}, {{0, 1}, 2}, {{0, 2}, 3}, {{0, 4}, 4}, {{0, 5}, 5},
-        {{0, 99}, 10}, // past the line's end: its end
+        {{0, 0}, 1}, {{0, 1}, 2}, {{0, 2}, 3},
+        {{0, 4}, 4}, {{0, 5}, 5}, {{0, 99}, 10}, // past the line's end: its end
         {{1, 3}, 4},
     };
     for (const Case& c : cases) {
@@ -53,9 +53,11 @@ TEST(TextDocument, EditsReplaceRanges) {
     document.Edit({0, 10}, {0, 7}, "");
     EXPECT_EQ(document.Text(), "start:  B1, 2\ndebug B1\nEND\n; end");
     // UTF-16 positions after a two-unit character.
-    TextDocument wide("\xF0\x9F\x98\x80" "ab");
+    TextDocument wide("\xF0\x9F\x98\x80"
+                      "ab");
     wide.Edit({0, 2}, {0, 3}, "X");
-    EXPECT_EQ(wide.Text(), "\xF0\x9F\x98\x80" "Xb");
+    EXPECT_EQ(wide.Text(), "\xF0\x9F\x98\x80"
+                           "Xb");
 }
 
 } // namespace

@@ -67,19 +67,24 @@ TEST(LspFraming, FaultsAreReportedAndReadingGoesOn) {
     };
     const std::string next = "Content-Length: 2\r\n\r\n{}";
     const Case cases[] = {
-        {"no Content-Length", "Content-Type: x\r\n\r\n" + next,
+        {"no Content-Length",
+         "Content-Type: x\r\n\r\n" + next,
          {"fault: header without a valid Content-Length", "{}"}},
-        {"a Content-Length that is no number", "Content-Length: 1e3\r\n\r\n" + next,
+        {"a Content-Length that is no number",
+         "Content-Length: 1e3\r\n\r\n" + next,
          {"fault: header without a valid Content-Length", "{}"}},
-        {"a negative Content-Length", "Content-Length: -2\r\n\r\n" + next,
+        {"a negative Content-Length",
+         "Content-Length: -2\r\n\r\n" + next,
          {"fault: header without a valid Content-Length", "{}"}},
         {"a Content-Length too short: the rest of the body is noise",
          "Content-Length: 3\r\n\r\n{\"a\":1}" + next,
          {"{\"a", "fault: bytes outside a message", "{}"}},
         {"noise before a header", "hello\r\n" + next, {"fault: bytes outside a message", "{}"}},
-        {"noise on the header's line", "xyzContent-Length: 2\r\n\r\n{}",
+        {"noise on the header's line",
+         "xyzContent-Length: 2\r\n\r\n{}",
          {"fault: bytes outside a message", "{}"}},
-        {"a header line without a colon", "garbage\r\n\r\n" + next,
+        {"a header line without a colon",
+         "garbage\r\n\r\n" + next,
          {"fault: header without a valid Content-Length", "{}"}},
     };
     for (const Case& c : cases) {
@@ -98,8 +103,7 @@ TEST(LspFraming, TooLargeIsDroppedWithoutWaitingForIt) {
     // come, without being kept.
     const std::string large =
         "Content-Length: " + std::to_string(FrameReader::kMaxBody + 1) + "\r\n\r\n";
-    EXPECT_EQ(Frames(reader, large + "abc"),
-              (Bodies{"fault: message larger than 67108864 bytes"}));
+    EXPECT_EQ(Frames(reader, large + "abc"), (Bodies{"fault: message larger than 67108864 bytes"}));
     std::string rest(FrameReader::kMaxBody + 1 - 3, 'z');
     rest += "Content-Length: 4\r\n\r\nnull";
     EXPECT_EQ(Frames(reader, rest), (Bodies{"null"}));

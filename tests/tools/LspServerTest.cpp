@@ -1,7 +1,7 @@
 // The language server's answers: the lifecycle and the protocol's error codes, documents and
 // their diagnostics, the questions in the protocol's shapes, and a session over real pipes.
-#include "LspCommand.h"
 #include "LspServer.h"
+#include "LspCommand.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -128,12 +128,11 @@ TEST_F(LspServerTest, MalformedMessagesGetTheProtocolsErrorCodes) {
 
 TEST_F(LspServerTest, ANotificationWithAnIdIsCarriedOutAndAnswered) {
     Initialize();
-    EXPECT_EQ(Request(3, "textDocument/didOpen",
-                      {{"textDocument",
-                        {{"uri", kUri}, {"version", 1}, {"text", "go: jmp go\nEND\n"}}}}),
-              Result(3, nullptr));
-    EXPECT_EQ(Request(4, "textDocument/definition", At(0, 8))["result"]["range"],
-              Range(0, 0, 2));
+    EXPECT_EQ(
+        Request(3, "textDocument/didOpen",
+                {{"textDocument", {{"uri", kUri}, {"version", 1}, {"text", "go: jmp go\nEND\n"}}}}),
+        Result(3, nullptr));
+    EXPECT_EQ(Request(4, "textDocument/definition", At(0, 8))["result"]["range"], Range(0, 0, 2));
 }
 
 TEST_F(LspServerTest, ShutdownThenExit) {
@@ -168,25 +167,23 @@ TEST_F(LspServerTest, DiagnosticsArePublishedOnceAfterABurstOfEdits) {
     EXPECT_TRUE(sent.empty());
     sent.clear();
     server.PublishDiagnostics();
-    const json expected = {
-        {"jsonrpc", "2.0"},
-        {"method", "textDocument/publishDiagnostics"},
-        {"params",
-         {{"uri", kUri},
-          {"version", 3},
-          {"diagnostics",
-           {{{"range", Range(1, 7, 19)},
-             {"severity", 1},
-             {"source", "voklink"},
-             {"message", "label does't exists : jmp nowhere2"}}}}}}};
+    const json expected = {{"jsonrpc", "2.0"},
+                           {"method", "textDocument/publishDiagnostics"},
+                           {"params",
+                            {{"uri", kUri},
+                             {"version", 3},
+                             {"diagnostics",
+                              {{{"range", Range(1, 7, 19)},
+                                {"severity", 1},
+                                {"source", "voklink"},
+                                {"message", "label does't exists : jmp nowhere2"}}}}}}};
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0], expected);
     EXPECT_FALSE(server.HasPendingDiagnostics());
 
     // The whole text replaced: the error is gone.
-    Notify("textDocument/didChange",
-           {{"textDocument", {{"uri", kUri}, {"version", 4}}},
-            {"contentChanges", {{{"text", "start: jmp start\nEND\n"}}}}});
+    Notify("textDocument/didChange", {{"textDocument", {{"uri", kUri}, {"version", 4}}},
+                                      {"contentChanges", {{{"text", "start: jmp start\nEND\n"}}}}});
     sent.clear();
     server.PublishDiagnostics();
     ASSERT_EQ(sent.size(), 1u);
@@ -224,7 +221,8 @@ TEST_F(LspServerTest, QuestionsAreAnsweredInUtf16Positions) {
                              {{"range", Range(3, 10, 11)}, {"newText", "m"}}}}}}}));
     EXPECT_EQ(Request(6, "textDocument/rename", With(At(3, 10), {{"newName", "loop"}})),
               Error(6, RpcError::kRequestFailed, "the name loop is taken"));
-    const json symbols = Request(7, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
+    const json symbols =
+        Request(7, "textDocument/documentSymbol", {{"textDocument", {{"uri", kUri}}}});
     ASSERT_EQ(symbols["result"].size(), 2u);
     EXPECT_EQ(symbols["result"][1]["name"], "loop");
     EXPECT_EQ(symbols["result"][1]["detail"], "address 0x0000");
@@ -279,7 +277,9 @@ PipeSession Serve(const std::string& input, bool closeOutput = false) {
     return session;
 }
 
-std::string Framed(const json& message) { return FramedMessage(message.dump()); }
+std::string Framed(const json& message) {
+    return FramedMessage(message.dump());
+}
 
 TEST(LspPipes, AClientThatGoesAwayEndsTheServer) {
     const std::string init = Framed({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}});

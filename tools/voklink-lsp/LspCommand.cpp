@@ -45,7 +45,8 @@ int ServeLanguageClient(int input, int output) {
         if (outputClosed)
             return 1;
         pollfd waiting{input, POLLIN, 0};
-        const int ready = ::poll(&waiting, 1, server.HasPendingDiagnostics() ? kDiagnosticsPause : -1);
+        const int ready =
+            ::poll(&waiting, 1, server.HasPendingDiagnostics() ? kDiagnosticsPause : -1);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0) {

@@ -10,7 +10,9 @@ namespace {
 
 using nlohmann::json;
 
-bool IsValidId(const json& id) { return id.is_number_integer() || id.is_string(); }
+bool IsValidId(const json& id) {
+    return id.is_number_integer() || id.is_string();
+}
 
 // The semantic token kinds, in the order of SemanticKind.
 const json& TokenLegend() {
@@ -246,16 +248,15 @@ void LspServer::Publish(const std::string& uri, Document& document) {
     json diagnostics = json::array();
     for (const Diagnostic& diagnostic : document.Service.Diagnostics()) {
         diagnostics.push_back(
-            {{"range", RangeOf(document, {diagnostic.Line, diagnostic.Column,
-                                          diagnostic.EndColumn})},
+            {{"range",
+              RangeOf(document, {diagnostic.Line, diagnostic.Column, diagnostic.EndColumn})},
              {"severity", diagnostic.Severity == DiagnosticSeverity::Error ? 1 : 2},
              {"source", "voklink"},
              {"message", Windows1252ToUtf8(diagnostic.Text)}});
     }
     Send({{"jsonrpc", "2.0"},
           {"method", "textDocument/publishDiagnostics"},
-          {"params",
-           {{"uri", uri}, {"version", document.Version}, {"diagnostics", diagnostics}}}});
+          {"params", {{"uri", uri}, {"version", document.Version}, {"diagnostics", diagnostics}}}});
 }
 
 } // namespace voklink
