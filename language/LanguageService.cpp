@@ -19,7 +19,7 @@ bool Contains(const SourceSpan& span, SourcePoint point, bool touching) {
 }
 
 std::string NameHelp(const NamePlaces& name) {
-    const std::string quoted = "`" + name.Name + "`";
+    std::string quoted = "`" + name.Name + "`";
     switch (name.Kind) {
     case NameKind::Label:
         return "label " + quoted + ": address 0x" + Hex4(name.Number);
@@ -71,7 +71,7 @@ std::string NumberedHelp(const AssemblyResult& result, std::string_view word) {
 
 LanguageService::LanguageService() : result_(std::make_shared<AssemblyResult>()) {}
 
-void LanguageService::Analyse(std::string sourceText) {
+void LanguageService::Analyse(std::string_view sourceText) {
     Assembler assembler;
     result_ = assembler.Assemble(WithCrLfLineBreaks(sourceText), AssemblyMode::KeepGoing);
     lines_ = SplitLines(result_->SourceText);
@@ -217,14 +217,20 @@ RenameAnswer LanguageService::Rename(SourcePoint point, std::string_view newName
     // The renamed text must assemble to the same program: a place the assembly did not record
     // (a line that failed) would otherwise keep the old name.
     std::vector<std::string> renamed(lines_.begin(), lines_.end());
-    for (auto place = answer.Places.rbegin(); place != answer.Places.rend(); ++place) {
-        std::string& line = renamed[static_cast<std::size_t>(place->Line - 1)];
-        line.replace(static_cast<std::size_t>(place->Column - 1),
-                     static_cast<std::size_t>(place->EndColumn - place->Column), newName);
+    // From the last place to the first, so that each replacement leaves the columns of the
+    // places before it as they are.
+    for (std::size_t index = answer.Places.size(); index-- > 0;) {
+        const SourceSpan& place = answer.Places[index];
+        std::string& line = renamed[static_cast<std::size_t>(place.Line - 1)];
+        line.replace(static_cast<std::size_t>(place.Column - 1),
+                     static_cast<std::size_t>(place.EndColumn - place.Column), newName);
     }
     std::string text;
-    for (std::size_t i = 0; i < renamed.size(); ++i)
-        text += (i == 0 ? "" : "\r\n") + renamed[i];
+    for (const std::string& line : renamed) {
+        if (&line != &renamed.front())
+            text += "\r\n";
+        text += line;
+    }
     Assembler assembler;
     const auto check = assembler.Assemble(std::move(text), AssemblyMode::KeepGoing);
     if (check->CodeImage != result_->CodeImage ||

@@ -51,7 +51,7 @@ class LanguageService {
     LanguageService();
 
     // Assembles the text (Windows-1252, CR LF) going on after each failing line.
-    void Analyse(std::string sourceText);
+    void Analyse(std::string_view sourceText);
 
     const AssemblyResult& Result() const { return *result_; }
     // Every message of the assembly; a line past the text's last is moved onto it.

@@ -124,6 +124,7 @@ TEST_F(LanguageServiceTest, DefinitionAndReferencesFollowTheName) {
 
 std::vector<std::string> Labels(const std::vector<CompletionItem>& items) {
     std::vector<std::string> labels;
+    labels.reserve(items.size());
     for (const CompletionItem& item : items)
         labels.push_back(item.Label);
     return labels;

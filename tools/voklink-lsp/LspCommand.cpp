@@ -35,7 +35,7 @@ int ServeLanguageClient(int input, int output) {
             outputClosed = !WriteAll(output, FramedMessage(body));
     });
     FrameReader reader;
-    std::string chunk(64 * 1024, '\0');
+    std::string chunk(std::size_t{64} * 1024, '\0');
     for (;;) {
         while (std::optional<Frame> frame = reader.Next()) {
             server.Handle(*frame);

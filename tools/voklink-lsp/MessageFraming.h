@@ -19,8 +19,8 @@ struct Frame {
 // bytes at fault are dropped and reading goes on at the next header.
 class FrameReader {
   public:
-    static constexpr std::size_t kMaxHeader = 8 * 1024;
-    static constexpr std::size_t kMaxBody = 64 * 1024 * 1024;
+    static constexpr std::size_t kMaxHeader = std::size_t{8} * 1024;
+    static constexpr std::size_t kMaxBody = std::size_t{64} * 1024 * 1024;
 
     void Feed(std::string_view bytes);
     // The next message or fault; nullopt until more bytes are needed.
