@@ -107,6 +107,14 @@ TEST_F(LspServerTest, MalformedMessagesGetTheProtocolsErrorCodes) {
          Error(10, RpcError::kInvalidParams, "")},
         {"initialize again", R"({"jsonrpc": "2.0", "id": 11, "method": "initialize"})",
          Error(11, RpcError::kInvalidRequest, "initialize came twice")},
+        {"params nested 100,000 deep",
+         R"({"jsonrpc": "2.0", "id": 12, "method": "initialize", "params": )" +
+             std::string(100000, '[') + std::string(100000, ']') + "}",
+         Error(nullptr, RpcError::kInvalidRequest, "the message nests deeper than 64 levels")},
+        {"brackets inside a text do not count",
+         R"({"jsonrpc": "2.0", "id": 13, "method": "x", "params": {"t": ")" +
+             std::string(100, '[') + R"(\"{"}})",
+         Error(13, RpcError::kMethodNotFound, "no such method: x")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,33 @@ bool IsValidId(const json& id) {
     return id.is_number_integer() || id.is_string();
 }
 
+// The protocol's messages nest a few levels deep; copying or destroying a value nested
+// thousands deep would take as many frames of the stack.
+constexpr int kMaxNesting = 64;
+
+// True when the arrays and objects of the JSON text nest deeper than kMaxNesting.
+bool NestsTooDeep(std::string_view body) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t at = 0; at < body.size(); ++at) {
+        const char c = body[at];
+        if (inString) {
+            if (c == '\\')
+                ++at;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxNesting)
+                return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // The semantic token kinds, in the order of SemanticKind.
 const json& TokenLegend() {
     static const json legend = {
@@ -50,6 +77,10 @@ void LspServer::Handle(const Frame& frame) {
 }
 
 void LspServer::HandleMessage(std::string_view body) {
+    if (NestsTooDeep(body)) {
+        Fail(nullptr, RpcError::kInvalidRequest, "the message nests deeper than 64 levels");
+        return;
+    }
     const json message = json::parse(body, nullptr, false);
     if (message.is_discarded()) {
         Fail(nullptr, RpcError::kParseError, "the message is no valid JSON");
