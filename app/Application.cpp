@@ -7,12 +7,15 @@
 #include "debugger/DebuggerWindowProxy.h"
 #include "debugger/window/LinkStatusLine.h"
 #include "debugger/window/deb.h"
+#include "editor/SourceDebugView.h"
 #include "link/NoBoardDiagnosis.h"
 #include "platform/BusyPointer.h"
 #include "platform/CoreText.h"
 #include "platform/Dialogs.h"
 
+#include <QAction>
 #include <QGuiApplication>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -20,21 +23,6 @@ namespace voklink {
 namespace {
 
 constexpr const char* kPuttingRomBack = "Putting the board's ROM back ...";
-
-// On the board thread: hands the restore of the busy pointer to the user-interface thread when
-// the job ends, however it ends.
-class BusyPointerRelease {
-  public:
-    explicit BusyPointerRelease(UiBridge& ui) : ui_(ui) {}
-    ~BusyPointerRelease() {
-        ui_.Post([] { QGuiApplication::restoreOverrideCursor(); });
-    }
-    BusyPointerRelease(const BusyPointerRelease&) = delete;
-    BusyPointerRelease& operator=(const BusyPointerRelease&) = delete;
-
-  private:
-    UiBridge& ui_;
-};
 
 } // namespace
 
@@ -56,6 +44,55 @@ Application::Application(TargetLink& link, HidBackend& interfaces, Dialogs& dial
     editor_.AddToolbarCommand("Analyse", editor_.imlToolbarIcons.value("Analyse"),
                               [this] { AnalyseMemory(); });
     editor_.AddToolbarCommand("Run", editor_.imlToolbarIcons.value("Run"), [this] { Run(); });
+    ConnectDebugCommands();
+}
+
+void Application::ConnectDebugCommands() {
+    SourceDebugView& view = *editor_.debugView;
+    // Which board a Run uses, in the editor's status bar as under the debugger window.
+    LinkStatusFeed& feed = threaded_.Status();
+    view.ShowBoard(feed.Text(), feed.Lost());
+    QObject::connect(&feed, &LinkStatusFeed::TextChanged, &view,
+                     [&view, &feed](const QString& text) { view.ShowBoard(text, feed.Lost()); });
+    // Each command goes to the addressed window as its own button or key would.
+    const auto click = [this](QPushButton* deb::*button) {
+        return [this, button] {
+            if (deb* window = AddressedWindow();
+                window != nullptr && (window->*button)->isEnabled())
+                (window->*button)->click();
+        };
+    };
+    const auto trigger = [this](QAction* deb::*key) {
+        return [this, key] {
+            if (deb* window = AddressedWindow(); window != nullptr && (window->*key)->isEnabled())
+                (window->*key)->trigger();
+        };
+    };
+    DebugCommands commands;
+    commands.run = [this] { Run(); };
+    commands.proceed = click(&deb::run);
+    commands.stop = click(&deb::stop);
+    commands.step = click(&deb::step);
+    commands.stepOver = trigger(&deb::stepOver);
+    commands.stepOut = trigger(&deb::stepOut);
+    commands.runToLine = [this](int line) {
+        if (deb* window = AddressedWindow())
+            window->RunToSourceLine(line);
+    };
+    commands.toggleBreakpoint = [this](int line) {
+        if (deb* window = AddressedWindow())
+            window->ToggleBreakpointOnLine(line);
+    };
+    view.SetCommands(std::move(commands));
+}
+
+deb* Application::AddressedWindow() const {
+    deb* newest = nullptr;
+    for (const QPointer<QWidget>& window : debuggerWindows_) {
+        if (window)
+            newest = static_cast<deb*>(window.data());
+    }
+    return newest;
 }
 
 Application::~Application() {
@@ -76,9 +113,12 @@ void Application::End() {
         threaded_.Shutdown(exitWaitMs_);
         editor_.ShowStatus({});
     }
-    // A window's close whose end the board thread could no longer report.
+    // A window's close whose end the board thread could no longer report, and jobs whose end
+    // could not come back (or that never ran).
     while (windowCloseWaits_ > 0)
         EndWindowCloseWait();
+    while (busyPointers_ > 0)
+        EndBusyPointer();
     // The board thread has ended: what the debugger holds may be read here.
     if (const std::string cells = debugger_.UnconfirmedCellsMessage(); !cells.empty())
         dialogs_.ShowMessage(FromCore(cells).toStdString(), kApplicationTitle);
@@ -92,6 +132,8 @@ void Application::DebuggerWindowGone(const QObject* gone) {
                     [gone](const QPointer<QWidget>& window) { return window && window != gone; });
     if (anotherOpen)
         return;
+    // No window shows the program any more: the editor's marks go with the last.
+    editor_.debugView->EndSession();
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     editor_.ShowStatus(QString::fromLatin1(kPuttingRomBack));
     ++windowCloseWaits_;
@@ -124,8 +166,12 @@ deb* Application::Run() {
     for (const QPointer<QWidget>& earlier : debuggerWindows_)
         static_cast<deb*>(earlier.data())->StopPolling();
 
+    // The editor shows the new window's program once it is loaded, and nothing before.
+    editor_.debugView->EndSession();
     // A tool window of the editor's: it stays above the editor and closes with it.
     QPointer<deb> window = new deb(debugger_, &editor_);
+    QObject::connect(window, &deb::SourcePositionChanged, editor_.debugView,
+                     &SourceDebugView::ShowPosition);
     const auto drawn = ConnectWindow<RunWindow, DebuggerWindowProxy>(*window, &clock_);
     debuggerWindows_.emplace_back(window.data());
     QObject::connect(window, &QObject::destroyed, &editor_,
@@ -180,13 +226,23 @@ std::shared_ptr<Drawn> Application::ConnectWindow(Window& window,
     return drawn;
 }
 
-// The pointer goes back however the sequence ends, also when it throws.
+// The pointer goes back however the job ends: when it has run (also when it threw), and when
+// it never runs (dropped at the end, or posted after the board thread stopped); the end pops
+// what the way back to this thread could no longer carry.
 void Application::PostWhileBusy(std::function<void()> sequence) {
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    threaded_.Board().Post([this, sequence = std::move(sequence)] {
-        const BusyPointerRelease release(threaded_.Ui());
-        sequence();
-    });
+    ++busyPointers_;
+    // Destroyed with the job, on whichever thread lets it go.
+    const auto release = std::shared_ptr<void>(
+        nullptr, [this](void*) { threaded_.Ui().Post([this] { EndBusyPointer(); }); });
+    threaded_.Board().Post([release, sequence = std::move(sequence)] { sequence(); });
+}
+
+void Application::EndBusyPointer() {
+    if (busyPointers_ == 0)
+        return;
+    --busyPointers_;
+    QGuiApplication::restoreOverrideCursor();
 }
 
 } // namespace voklink

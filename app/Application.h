@@ -68,8 +68,11 @@ class Application {
     // made with proxyArguments after the window), and the link's status line.
     template <typename Drawn, typename Proxy, typename Window, typename... ProxyArguments>
     std::shared_ptr<Drawn> ConnectWindow(Window& window, ProxyArguments... proxyArguments);
-    // Runs sequence on the board thread with the busy pointer shown until it has ended.
+    // Runs sequence on the board thread with the busy pointer shown until it has ended (or
+    // was dropped without running).
     void PostWhileBusy(std::function<void()> sequence);
+    // On the user-interface thread: one busy pointer of PostWhileBusy goes.
+    void EndBusyPointer();
     // The end: polling stops, every patched ROM cell is put back (bounded wait), the board
     // thread ends, and cells the board did not confirm are named to the user.
     void End();
@@ -78,6 +81,10 @@ class Application {
     void DebuggerWindowGone(const QObject* gone);
     // One wait of a last window's close has ended: the busy pointer and the status line go.
     void EndWindowCloseWait();
+    // The editor's Debug menu and gutter, sent to the debugger window the debugger addresses.
+    void ConnectDebugCommands();
+    // The newest debugger window still open (the one the debugger addresses); nullptr: none.
+    deb* AddressedWindow() const;
 
     // The boxes on the user-interface thread.
     Dialogs& dialogs_;
@@ -89,6 +96,8 @@ class Application {
     bool ending_ = false;
     // Closes of the last debugger window whose restore has not ended yet.
     int windowCloseWaits_ = 0;
+    // Busy pointers of PostWhileBusy not yet taken back (user-interface thread only).
+    int busyPointers_ = 0;
     // First: the core below is made with its boxes, and it ends (with the board thread) before
     // the core goes.
     ThreadedBoard threaded_;

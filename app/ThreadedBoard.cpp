@@ -14,12 +14,12 @@ ThreadedBoard::~ThreadedBoard() {
 
 void ThreadedBoard::Watch(LinkWatch& watch) {
     watch_ = &watch;
-    status_.SetText(QString::fromStdString(LinkStatusText(watch.Status())));
+    const LinkStatus now = watch.Status();
+    status_.SetText(QString::fromStdString(LinkStatusText(now)), now.state == LinkState::Lost);
     // Called on the board thread; the text goes to the status lines on the user-interface one.
     watch.StatusChanged = [this](const LinkStatus& status) {
-        ui_.Post([this, text = QString::fromStdString(LinkStatusText(status))] {
-            status_.SetText(text);
-        });
+        ui_.Post([this, text = QString::fromStdString(LinkStatusText(status)),
+                  lost = status.state == LinkState::Lost] { status_.SetText(text, lost); });
     };
 }
 

@@ -1,8 +1,12 @@
 // Typing benchmark: the time from a key press to its character painted in the editor window,
 // with a 700-line program, the address column shown and the side assembly behind it; once
-// for plain typing and once with each key arriving as the side assembly begins.
+// for plain typing, once with each key arriving as the side assembly begins, and once in a
+// debug session, the gutter's breakpoint dots and arrow following every key.
 #include "SilentDialogs.h"
+#include "assembler/Assembler.h"
+#include "debugger/SourcePosition.h"
 #include "editor/LiveAssemblyView.h"
+#include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "editor/frmvok.h"
 
@@ -66,6 +70,20 @@ struct TypingRig {
     SilentDialogs dialogs;
     frmvok editor{dialogs};
 
+    // A Run of the text as it stands: a breakpoint every 40 lines, the arrow a few lines above
+    // the typing, each drawn in the gutter.
+    void StartSession() {
+        Assembler assembler(dialogs);
+        SourcePosition position;
+        position.program = assembler.Assemble(editor.SourceText());
+        for (int line = 5; line < kProgramLines; line += 40)
+            position.breakpoints.push_back(line);
+        position.line = kCommentBlock - 2;
+        position.programCounter = 0;
+        editor.debugView->ShowPosition(position);
+        QCoreApplication::processEvents();
+    }
+
     TypingRig() {
         editor.resize(900, 700);
         editor.Load();
@@ -102,8 +120,11 @@ double Percentile(std::vector<double> samples, double fraction) {
 // One key press and release, then the window painted: letters and Backspace take turns, so
 // the line keeps its length. Wall time is what the user waits; the thread's CPU time leaves
 // out what other programs on the machine took meanwhile.
-void MeasureKeys(benchmark::State& state, bool assemblyFirst) {
+void MeasureKeys(benchmark::State& state, bool assemblyFirst, bool session = false) {
     TypingRig rig;
+    if (session)
+        rig.StartSession();
+    const int arrow = rig.editor.src_code->ArrowBlock();
     const QString before = rig.editor.liveAssembly->asmStatus->text();
     std::vector<double> samples;
     std::vector<double> threadSamples;
@@ -127,6 +148,9 @@ void MeasureKeys(benchmark::State& state, bool assemblyFirst) {
     if (!rig.editor.liveAssembly->asmStatus->text().endsWith("of 2048 bytes") ||
         rig.editor.liveAssembly->asmStatus->text() != before)
         state.SkipWithError("the program did not assemble as before");
+    if (session && (arrow < 0 || rig.editor.src_code->ArrowBlock() != arrow ||
+                    rig.editor.src_code->BreakpointBlocks().size() != 18))
+        state.SkipWithError("the marks did not stay on their lines");
     state.counters["median_ms"] = Percentile(samples, 0.5) * 1e3;
     state.counters["p99_ms"] = Percentile(samples, 0.99) * 1e3;
     state.counters["cpu_median_ms"] = Percentile(threadSamples, 0.5) * 1e3;
@@ -142,6 +166,14 @@ void BM_KeyToScreenAsTheAssemblyStarts(benchmark::State& state) {
     MeasureKeys(state, true);
 }
 BENCHMARK(BM_KeyToScreenAsTheAssemblyStarts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(kKeys);
+
+void BM_KeyToScreenInADebugSession(benchmark::State& state) {
+    MeasureKeys(state, false, true);
+}
+BENCHMARK(BM_KeyToScreenInADebugSession)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(kKeys);

@@ -38,6 +38,8 @@ void SimulatedBoard::ExecuteStep() {
     if (clock_ != nullptr && programTime_ > now)
         return;
     if (!stepInPause_) {
+        if (executionCounts_ != nullptr)
+            ++(*executionCounts_)[machine_.memory.ProgramCounter() & 0x7FF];
         const ExecutionStop stop = cpu_.Step(machine_);
         ++instructionsExecuted_;
         virtualTime_ +=
@@ -56,6 +58,22 @@ void SimulatedBoard::ExecuteStep() {
     stepInPause_ = false;
     QueueDump();
     state_ = BoardState::Halted;
+}
+
+// The CPU's run, one instruction at a time, each counted at its address; it ends where the
+// CPU's own run would.
+std::uint64_t SimulatedBoard::RunCounted(std::uint64_t most) {
+    std::uint64_t ran = 0;
+    while (ran < most) {
+        const std::uint16_t address = machine_.memory.ProgramCounter() & 0x7FF;
+        if (cpu_.Run(machine_, 1, kEventsPerPoll) == 0)
+            break;
+        ++ran;
+        ++(*executionCounts_)[address];
+        if (machine_.stop != ExecutionStop::None || machine_.events.Size() >= kEventsPerPoll)
+            break;
+    }
+    return ran;
 }
 
 // Without a clock a slice is up to kInstructionsPerPoll instructions and ends at a pause.
@@ -91,7 +109,9 @@ void SimulatedBoard::ExecuteSlice() {
                 allowed,
                 static_cast<std::uint64_t>((now - programTime_) / kMicrosecondsPerInstruction));
         }
-        const std::uint64_t ran = cpu_.Run(machine_, allowed, kEventsPerPoll);
+        const std::uint64_t ran = executionCounts_ != nullptr
+                                      ? RunCounted(allowed)
+                                      : cpu_.Run(machine_, allowed, kEventsPerPoll);
         executed += ran;
         if (timed)
             programTime_ += static_cast<std::int64_t>(ran) * kMicrosecondsPerInstruction;

@@ -95,6 +95,11 @@ class SimulatedBoard {
     // A running board executes nothing once InstructionsExecuted reaches total: it goes on
     // running, with nothing to do, until it is stopped (a tool's instruction budget).
     void LimitInstructions(std::uint64_t total) { instructionLimit_ = total; }
+    // From now on each instruction executed adds 1 at its address in counts (the ROM's 2048
+    // cells); nullptr stops the counting. The counts must outlive the board or be taken away
+    // first. While it counts, the CPU runs one instruction at a time.
+    using ExecutionCounts = std::array<std::uint64_t, 2048>;
+    void CountExecutions(ExecutionCounts* counts) { executionCounts_ = counts; }
     const Cpu& Processor() const { return cpu_; }
     // Writes bytes into ROM from address on; bytes past the ROM are ignored.
     void LoadRom(std::span<const std::uint8_t> bytes, std::uint16_t address = 0);
@@ -189,6 +194,8 @@ class SimulatedBoard {
     int openDevices_ = 0;
     std::uint64_t instructionsExecuted_ = 0;
     std::uint64_t instructionLimit_ = UINT64_MAX;
+    ExecutionCounts* executionCounts_ = nullptr;
+    std::uint64_t RunCounted(std::uint64_t most);
     std::int64_t virtualTime_ = 0;  // µs; without a clock
     std::int64_t lastDumpTime_ = 0; // board time of the last dump
     BoardFaults faults_;

@@ -11,6 +11,7 @@ TargetConnection::TargetConnection(TargetKind kind, std::unique_ptr<HidBackend> 
       usbBackend_(usbBackend ? std::move(usbBackend) : std::make_unique<HidapiBackend>()),
       boardClock_(boardClock ? std::move(boardClock) : std::make_unique<SystemClock>()) {
     board_.SetClock(boardClock_.get());
+    watch_.SetTarget(kind == TargetKind::SimulatedBoard);
 }
 
 TargetConnection::~TargetConnection() = default;
@@ -20,6 +21,8 @@ void TargetConnection::UseTarget(TargetKind kind) {
         if (kind == kind_)
             return;
         kind_ = kind;
+        // Leaving one board for the other loses nothing: the status starts again.
+        watch_.SetTarget(kind == TargetKind::SimulatedBoard);
         // The search closes what the link holds open and looks among the new target's
         // interfaces.
         link_.FindTarget();

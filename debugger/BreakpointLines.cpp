@@ -32,20 +32,38 @@ bool IsDataDirective(const std::string& line) {
     return word == "string" || word == "db" || word == "da" || word == "dw";
 }
 
+// Line `line` of the program's text, without its line break.
+std::string TextOfLine(const AssemblyResult& program, int line) {
+    const std::string& text = program.SourceText;
+    const std::int64_t start = program.LineStart[static_cast<std::size_t>(line)];
+    if (start < 1 || static_cast<std::size_t>(start) > text.size())
+        return {};
+    const auto first = static_cast<std::size_t>(start - 1);
+    const std::size_t end = text.find_first_of("\r\n", first);
+    return text.substr(first, end == std::string::npos ? end : end - first);
+}
+
+int LastLine(const AssemblyResult& program) {
+    return std::clamp<int>(program.LineCount, 0, AssemblyResult::kMaxLines);
+}
+
 } // namespace
+
+int CodeLineContaining(const AssemblyResult& program, std::int32_t address) {
+    for (int line = 1; line <= LastLine(program); ++line) {
+        const LineCode& code = program.LineBytes[static_cast<std::size_t>(line)];
+        if (code.count > 0 && address >= code.address && address < code.address + code.count &&
+            !IsDataDirective(TextOfLine(program, line)))
+            return line;
+    }
+    return 0;
+}
 
 ProgramLines ProgramLines::FromResult(const AssemblyResult& program) {
     ProgramLines lines;
-    const std::string& text = program.SourceText;
-    const int count = std::clamp<int>(program.LineCount, 0, AssemblyResult::kMaxLines);
-    for (int i = 1; i <= count; ++i) {
+    for (int i = 1; i <= LastLine(program); ++i) {
         Line line;
-        const std::int64_t start = program.LineStart[static_cast<std::size_t>(i)];
-        if (start >= 1 && static_cast<std::size_t>(start) <= text.size()) {
-            const auto first = static_cast<std::size_t>(start - 1);
-            const std::size_t end = text.find_first_of("\r\n", first);
-            line.text = text.substr(first, end == std::string::npos ? end : end - first);
-        }
+        line.text = TextOfLine(program, i);
         const LineCode& code = program.LineBytes[static_cast<std::size_t>(i)];
         if (code.count > 0 && !IsDataDirective(line.text))
             line.address = code.address;

@@ -12,6 +12,10 @@ namespace voklink {
 
 struct AssemblyResult;
 
+// The instruction's own line: the first line whose code (not data, not a line without bytes)
+// holds the address; 0 when none does. Comments, DEFINE lines and labels alone never match.
+int CodeLineContaining(const AssemblyResult& program, std::int32_t address);
+
 // One assembled program, seen by line: where each line's code begins, the text of each line
 // and the code image. Lines are numbered from 1.
 class ProgramLines {

@@ -22,20 +22,42 @@ std::int32_t Debugger::ShownProgramCounter() const {
     return (StatusBytes[0] * 256 + StatusBytes[1]) & 0x7FFF;
 }
 
-// Before run: every breakpoint armed. A program halted on a breakpoint's line first executes
-// that line's instruction with a step; the run follows once the step's dump has come.
-bool Debugger::BreakpointsBeforeRun() {
+// Run, run to line, step over a call and step out. The target is the address of the host's own
+// stop (-1: a plain run); a run while the program runs to such a stop keeps it. A run asked for
+// while the step over a breakpoint is on its way changes nothing: the run follows that step by
+// itself.
+void Debugger::BeginRun(std::int32_t target, RunEvent run) {
+    if (runState_ == RunControlState::SteppingOverBreakpoint ||
+        runState_ == RunControlState::SteppedOverBreakpoint)
+        return;
     if (!ServePendingHit() || !PayProgramCounterOwed())
-        return false;
+        return;
+    if (runTarget_ != target)
+        ForgetRunTarget();
+    runTarget_ = target;
+    if (BreakpointsBeforeRun(run)) {
+        SendRun(run);
+    } else if (runState_ != RunControlState::SteppingOverBreakpoint &&
+               !RunsToItsOwnStop(runState_)) {
+        // The run did not start. A cell armed for it stays listed and goes back at the next
+        // stop, close or download.
+        runTarget_ = -1;
+    }
+}
+
+// Before run: every breakpoint armed. A program halted on a breakpoint's line first executes
+// that line's instruction with a step (stepping over a breakpoint); the run follows once the
+// step's dump has come. False when the run is not to be sent now.
+bool Debugger::BreakpointsBeforeRun(RunEvent run) {
     const std::int32_t pc = ShownProgramCounter();
+    const bool stillOnItsLine = programCounterKnown_ && !IsRunningState(runState_);
     // A cell left patched under the program counter (its restore at a hit not confirmed) holds
     // the instruction again before the program meets it.
-    if (programCounterKnown_ && runState_ != TargetRunState::Running && !IsWanted(pc) &&
-        !RestoreCell(pc, true))
+    if (stillOnItsLine && !IsWanted(pc) && !RestoreCell(pc, true))
         return false;
     if (breakpoints_.Empty() && runTarget_ < 0)
         return true;
-    if (programCounterKnown_ && runState_ != TargetRunState::Running && IsWanted(pc)) {
+    if (stillOnItsLine && IsWanted(pc)) {
         if (!RestoreCell(pc, true))
             return false;
         breakpointsArmed_ = true;
@@ -46,12 +68,29 @@ bool Debugger::BreakpointsBeforeRun() {
         }
         if (runTarget_ != pc && runTarget_ >= 0 && !ArmCell(runTarget_, true))
             return false;
-        StepProgram();
+        if (window_ != nullptr)
+            window_->StopMonitor();
         steppedOver_ = pc;
-        runAfterStep_ = true;
+        followingRun_ = run;
+        SendStep(RunEvent::StepOverBreakpoint);
         return false;
     }
     return ArmAll();
+}
+
+void Debugger::SendRun(RunEvent run) {
+    link_.SendCommand(CmdRun);
+    if (!BoardFound()) {
+        if (runState_ == RunControlState::SteppedOverBreakpoint)
+            MoveRunState(runState_, RunEvent::RunWithheld);
+        if (!RunsToItsOwnStop(runState_))
+            runTarget_ = -1;
+        return;
+    }
+    link_.ReadReply();
+    MoveRunState(runState_, run);
+    if (window_ != nullptr)
+        window_->StartMonitor();
 }
 
 // A step from a breakpoint's line executes the original instruction; while the breakpoints
@@ -60,33 +99,29 @@ bool Debugger::BreakpointsBeforeStep() {
     if (!ServePendingHit() || !PayProgramCounterOwed())
         return false;
     const std::int32_t pc = ShownProgramCounter();
-    if (!programCounterKnown_ || runState_ == TargetRunState::Running)
+    if (!programCounterKnown_ || IsRunningState(runState_))
         return true;
     if (patched_.count(pc) == 0 && !(breakpointsArmed_ && IsWanted(pc)))
         return true;
     if (!RestoreCell(pc, true))
         return false;
     steppedOver_ = pc;
-    runAfterStep_ = false;
     return true;
 }
 
 void Debugger::BreakpointsOnEvent(std::uint8_t code) {
     if (code == EventBreak) {
         MoveRunState(runState_, RunEvent::BreakEvent);
-        breakSeen_ = true;
+        breakDump_.opened = true;
     } else if (code == EventStatus) {
-        breakStatusSeen_ = breakSeen_;
+        breakDump_.statusCame = breakDump_.opened;
     } else if (code == EventPortMarks) {
         programCounterKnown_ = true;
-        if (runState_ == TargetRunState::Stepping)
+        if (IsSteppingState(runState_))
             MoveRunState(runState_, RunEvent::StepDumpEnded);
-        if (breakSeen_) {
-            breakSeen_ = false;
-            breakStatusSeen_ = false;
-            hitPending_ = true;
-        }
-    } else if (code == EventBadCommand && runState_ != TargetRunState::AtBreak) {
+        if (breakDump_.opened)
+            breakDump_ = BreakDump{.hitToServe = true};
+    } else if (code == EventBadCommand && runState_ != RunControlState::AtBreak) {
         // Bytes that are no instruction, or a stack fault: the board has halted on them.
         MoveRunState(runState_, RunEvent::Fault);
         faultPending_ = true;
@@ -98,16 +133,13 @@ void Debugger::BreakpointsOnEvent(std::uint8_t code) {
 void Debugger::BreakpointsAfterPoll() {
     if (!pollSettled_)
         return;
-    if (breakSeen_ && breakStatusSeen_) {
+    if (breakDump_.opened && breakDump_.statusCame) {
         // The break's dump did not close (an event lost, the board gone): its status tells
         // where the program stopped.
-        breakSeen_ = false;
-        breakStatusSeen_ = false;
-        hitPending_ = true;
+        breakDump_ = BreakDump{.hitToServe = true};
     }
-    if (hitPending_) {
-        hitPending_ = false;
-        runAfterStep_ = false;
+    if (breakDump_.hitToServe) {
+        breakDump_.hitToServe = false;
         // The break is one byte: the dump shows the address after it. The program goes on
         // from the breakpoint's address whether or not its original byte was confirmed (a
         // restore not confirmed is told, and tried again before the program goes on).
@@ -129,39 +161,54 @@ void Debugger::BreakpointsAfterPoll() {
         runTarget_ = -1;
         RestorePatchedCells(); // the program has stopped
     }
-    if (steppedOver_ >= 0 && runState_ != TargetRunState::Stepping) {
+    // A step during a run to a line ended that run: the line's cell goes back.
+    if (runTarget_ >= 0 && runState_ == RunControlState::Halted)
+        ForgetRunTarget();
+    if (steppedOver_ >= 0 && !IsSteppingState(runState_)) {
         const std::int32_t address = steppedOver_;
         steppedOver_ = -1;
-        const bool goOn = runAfterStep_ && runState_ == TargetRunState::Halted;
-        runAfterStep_ = false;
         // Back on the same line (a loop of one instruction) it stays open until the next
         // run or step leaves it.
-        if (IsWanted(address) && ShownProgramCounter() != address && !ArmCell(address, true))
-            return;
-        if (!goOn)
-            return;
-        if (IsWanted(ShownProgramCounter())) {
-            // The next instruction carries a breakpoint too: the program stops there, as at
-            // a hit.
-            RestoreCell(ShownProgramCounter(), true);
-            ForgetRunTarget();
+        if (IsWanted(address) && ShownProgramCounter() != address && !ArmCell(address, true)) {
+            if (runState_ == RunControlState::SteppedOverBreakpoint)
+                MoveRunState(runState_, RunEvent::RunWithheld);
             return;
         }
-        RunProgram();
     }
+    if (runState_ == RunControlState::SteppedOverBreakpoint)
+        FinishStepOverBreakpoint();
+}
+
+// The step over a breakpoint is done and its cell armed again: the run (to a line, over a
+// call, out of a subroutine) goes on.
+void Debugger::FinishStepOverBreakpoint() {
+    const std::int32_t pc = ShownProgramCounter();
+    if (IsWanted(pc)) {
+        // The next instruction carries a breakpoint too: the program stops there, as at a hit.
+        RestoreCell(pc, true);
+        ForgetRunTarget();
+        MoveRunState(runState_, RunEvent::RunWithheld);
+        return;
+    }
+    if (!BreakpointsBeforeRun(followingRun_)) {
+        runTarget_ = -1;
+        MoveRunState(runState_, RunEvent::RunWithheld);
+        return;
+    }
+    SendRun(followingRun_);
 }
 
 // A break whose hit has not been served yet (the command came before a quiet tick): the board
 // is let fall quiet and the hit served now, so the program never goes on from the address
 // after the break. False while the board is still sending: nothing may go out yet.
 bool Debugger::ServePendingHit() {
-    if (!hitPending_ && !breakSeen_)
+    if (!breakDump_.hitToServe && !breakDump_.opened)
         return true;
     SettleBoard();
     BreakpointsAfterPoll();
-    if (pollSettled_ && breakSeen_ && !breakStatusSeen_)
-        breakSeen_ = false; // the break's dump is lost: where it stopped is not known
-    return !hitPending_ && !breakSeen_;
+    if (pollSettled_ && breakDump_.opened && !breakDump_.statusCame)
+        breakDump_.opened = false; // the break's dump is lost: where it stopped is not known
+    return !breakDump_.hitToServe && !breakDump_.opened;
 }
 
 // A hit's program counter still owed is moved to the breakpoint's address; false (the user
@@ -214,7 +261,6 @@ void Debugger::HaltProgram() {
         return; // the patched cells stay listed, put back at the next stop, close or download
     MoveRunState(runState_, RunEvent::Stop);
     steppedOver_ = -1;
-    runAfterStep_ = false;
     SettleBoard();
     // A break that came before the stop is served, not dropped: its cell goes back and the
     // program counter to its address.
@@ -228,8 +274,7 @@ void Debugger::RunToLine(int line) {
     const int target = programLines_.NextLineWithCode(line);
     if (target == 0)
         return;
-    runTarget_ = programLines_.CodeAddress(target);
-    RunProgram();
+    BeginRun(programLines_.CodeAddress(target), RunEvent::RunToLine);
 }
 
 } // namespace voklink

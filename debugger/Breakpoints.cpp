@@ -20,7 +20,7 @@ int Debugger::ToggleBreakpoint(int line) {
         // A cleared breakpoint's cell goes back at once, whatever the program does.
         if (address != runTarget_)
             RestoreCell(address, true);
-    } else if (runState_ == TargetRunState::Running) {
+    } else if (IsRunningState(runState_)) {
         ArmCell(address, true); // the running program meets it from now on
     }
     ShowBreakpointMarks();
@@ -30,6 +30,7 @@ int Debugger::ToggleBreakpoint(int line) {
 void Debugger::ShowBreakpointMarks() {
     if (window_ != nullptr)
         window_->MarkBreakpointLines(breakpoints_.Lines());
+    ShowSourcePosition();
 }
 
 bool Debugger::IsWanted(std::int32_t address) const {
@@ -99,9 +100,14 @@ void Debugger::RestorePatchedCells(bool tell) {
 
 bool Debugger::ReleaseBreakpoints(bool tell) {
     runTarget_ = -1;
-    if (patched_.empty())
+    // A cell stepped over is not armed again once the breakpoints are released, and the run
+    // that would follow the step over a breakpoint (arming them all again) is not made.
+    steppedOver_ = -1;
+    const bool runToFollow = runState_ == RunControlState::SteppingOverBreakpoint ||
+                             runState_ == RunControlState::SteppedOverBreakpoint;
+    if (patched_.empty() && !runToFollow)
         return true;
-    if (runState_ == TargetRunState::Running || runState_ == TargetRunState::Stepping) {
+    if (runState_ != RunControlState::Halted && runState_ != RunControlState::AtBreak) {
         StopProgram();
         MoveRunState(runState_, RunEvent::Stop);
         SettleBoard();
@@ -141,10 +147,7 @@ bool Debugger::ProgramDownloaded() {
     programCounterKnown_ = false;
     runTarget_ = -1;
     steppedOver_ = -1;
-    runAfterStep_ = false;
-    breakSeen_ = false;
-    breakStatusSeen_ = false;
-    hitPending_ = false;
+    breakDump_ = {};
     breakpointsArmed_ = false;
     return true;
 }

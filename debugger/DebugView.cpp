@@ -23,6 +23,8 @@ void Debugger::RefreshDebugView() {
     else if (line < ListingTop || line - ListingTop > 10)
         ListingTop = line - 3;
 
+    // The source view follows every state, also one the listing skips in a redraw pause.
+    ShowSourcePosition();
     if (window_ == nullptr || !window_->DrawsNow())
         return;
     int selectionStart = 0;
@@ -36,13 +38,10 @@ void Debugger::RefreshDebugView() {
     ShowBreakpointMarks();
 }
 
+// The instruction's own line: a comment, a DEFINE or a label alone before it never takes the
+// selection, so program counter 0 selects the first instruction, not the comment above it.
 int Debugger::LineForAddress(int address) const {
-    const int lastLine = std::min<int>(program_->LineCount, AssemblyResult::kMaxLines);
-    for (int i = 1; i <= lastLine; ++i) {
-        if (program_->LineAddress[static_cast<std::size_t>(i)] >= address)
-            return i;
-    }
-    return 0;
+    return CodeLineContaining(*program_, address);
 }
 
 // Lines ListingTop.. of the program on the board, cut from its text by their starts. A line

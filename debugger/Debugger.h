@@ -6,7 +6,9 @@
 #include "debugger/BreakpointLines.h"
 #include "debugger/DebuggerWindow.h"
 #include "debugger/DisplayChoices.h"
+#include "debugger/RunStateMachine.h"
 #include "debugger/SnapshotHistory.h"
+#include "debugger/SourcePosition.h"
 #include "debugger/TargetRunState.h"
 
 #include <array>
@@ -139,6 +141,12 @@ class Debugger {
     // The list of chg: "PC", then B0, W0, ... B31, W31 or their symbol names.
     std::vector<std::string> RegisterChooserEntries() const;
 
+    // --- RAM cells for the tools (RamCells.cpp) ----------------------------------------------
+    // Writes one RAM cell; true when the board's reply holds the value.
+    bool WriteRamCell(std::uint8_t address, std::uint8_t value);
+    // Reads one RAM cell; false when no reply came.
+    bool ReadRamCell(std::uint8_t address, std::uint8_t& value);
+
     // "check target, check connection", with the diagnosis when there is one.
     void ShowNoTarget();
 
@@ -146,7 +154,11 @@ class Debugger {
     // The one-byte break instruction written over a breakpoint's first code byte.
     static constexpr std::uint8_t kBreakInstruction = 0x38;
 
-    TargetRunState RunState() const { return runState_; }
+    // What the board does with the program, as the host knows it.
+    TargetRunState RunState() const { return BoardRunState(runState_); }
+    // The host's own run state: also whether a run goes to a line, or a step steps over a
+    // breakpoint before a run.
+    RunControlState ControlState() const { return runState_; }
     const BreakpointLines& Breakpoints() const { return breakpoints_; }
     // The program as downloaded, by line.
     const ProgramLines& DownloadedProgram() const { return programLines_; }
@@ -155,6 +167,17 @@ class Debugger {
     int ToggleBreakpoint(int line);
     // Runs until the program reaches the line (or the next line with code), or a breakpoint.
     void RunToLine(int line);
+    // Step over: on a `call`, runs until the instruction after it (through a stop of the
+    // host's own armed there, as for run to line); on any other instruction, and while the
+    // program runs, a step. A breakpoint or the program's own break on the way stops it.
+    void StepOver();
+    // Step out: runs until the current subroutine has returned, to the return address on the
+    // stack (a stop of the host's own armed there); while the program runs, a step. Without a
+    // return address on the stack it says so and changes nothing.
+    void StepOut();
+    // Step out's message when the stack holds no return address.
+    static constexpr const char* kNoSubroutine =
+        "Step out: the stack holds no return address, so no subroutine is running";
     // The stop button: halts the program, shows its state and puts back every patched cell.
     void HaltProgram();
     // Puts every patched ROM cell back (halting a running program first). False when the
@@ -170,12 +193,22 @@ class Debugger {
     std::string UnconfirmedCellsMessage() const;
     void ShowBreakpointMarks();
 
+    // --- The source view (SourcePosition.cpp) ---------------------------------------------
+    // Where the program stands by line of the downloaded text, with the breakpoints' lines.
+    SourcePosition CurrentSourcePosition() const;
+    // Hands the position to the addressed window when it differs from what it was last shown.
+    void ShowSourcePosition();
+
   private:
     // Hooks of the run, step, monitor and download commands.
-    bool BreakpointsBeforeRun();
+    void BeginRun(std::int32_t target, RunEvent run);
+    bool BreakpointsBeforeRun(RunEvent run);
+    void SendRun(RunEvent run);
     bool BreakpointsBeforeStep();
+    void SendStep(RunEvent event);
     void BreakpointsOnEvent(std::uint8_t code);
     void BreakpointsAfterPoll();
+    void FinishStepOverBreakpoint();
     bool ProgramDownloaded();
     void RestorePatchedCells(bool tell = true);
     // Breakpoint work with the board.
@@ -191,7 +224,18 @@ class Debugger {
     bool ServePendingHit();
     std::int32_t ShownProgramCounter() const;
 
-    TargetRunState runState_ = TargetRunState::Halted;
+    // Every run-control decision reads this state; it moves only through RunTransitions().
+    RunControlState runState_ = RunControlState::Halted;
+    // The address of the host's own stop, the datum of the states that run to one (run to
+    // line, step over a call, step out) and of the step over a breakpoint before such a run;
+    // kept until the hit that ended the run is served. -1 none.
+    std::int32_t runTarget_ = -1;
+    // The run that follows the step over a breakpoint (run, run to line, step over or out):
+    // the datum of the states stepping over and stepped over a breakpoint.
+    RunEvent followingRun_ = RunEvent::Run;
+
+    // What follows is no run state: the ROM's and the link's bookkeeping, and work the next
+    // quiet tick owes, whatever state the program is in.
     BreakpointLines breakpoints_;
     ProgramLines programLines_;
     std::map<std::int32_t, std::uint8_t> patched_; // address -> original byte
@@ -201,16 +245,24 @@ class Debugger {
     // A hit's address that the program counter has not been confirmed to point at (it stands
     // after the break, inside the instruction): moved there before the program goes on; -1 none.
     std::int32_t programCounterOwed_ = -1;
-    std::int32_t runTarget_ = -1;      // the address run to line stops at; -1 none
-    std::int32_t steppedOver_ = -1;    // a breakpoint's address stepped over, re-armed after
-    bool runAfterStep_ = false;        // run once the step over a breakpoint is done
-    bool breakSeen_ = false;           // a break event whose dump has not closed yet
-    bool breakStatusSeen_ = false;     // and the status event of that dump came
-    bool breakpointsArmed_ = false;    // a run armed the breakpoints; no stop since
-    bool hitPending_ = false;          // a break's dump closed: look at where it stopped
+    // A breakpoint's cell put back for a step over its instruction, armed again once the step's
+    // dump came (unless the program is still on its line); -1 none.
+    std::int32_t steppedOver_ = -1;
+    // Which events of a break's dump have come. A break event can come in any state (also after
+    // a stop sent meanwhile), and its hit is served only once the board is quiet.
+    struct BreakDump {
+        bool opened = false;     // a break event whose dump has not closed yet
+        bool statusCame = false; // and the status event of that dump came
+        bool hitToServe = false; // the dump closed: look at where it stopped
+    };
+    BreakDump breakDump_;
+    // The ROM holds the breakpoints for a run; no stop, fault or release since. A step from a
+    // breakpoint's line then arms that line again after the step.
+    bool breakpointsArmed_ = false;
     bool programCounterKnown_ = false; // a dump came since the download
     bool pollSettled_ = false;         // the last poll series ended because nothing came
-    bool faultPending_ = false;        // a fault halted the program
+    // A fault halted the program; its patched cells go back once the board is quiet.
+    bool faultPending_ = false;
 
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;
@@ -225,6 +277,9 @@ class Debugger {
     DebuggerWindow* window_ = nullptr;     // the newest of windows_
     std::vector<DebuggerWindow*> windows_; // attached and still open, oldest first
     std::shared_ptr<const AssemblyResult> program_;
+    // What the source view was last shown, and in which window.
+    const DebuggerWindow* sourcePositionWindow_ = nullptr;
+    SourcePosition sourcePositionShown_;
 };
 
 } // namespace voklink

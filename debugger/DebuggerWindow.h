@@ -2,6 +2,8 @@
 // The Qt window implements it; voklink-sim implements it for a terminal.
 #pragma once
 
+#include "debugger/SourcePosition.h"
+
 #include <string>
 #include <vector>
 
@@ -29,6 +31,10 @@ class DebuggerWindow {
     // The source lines that carry a breakpoint, all of them; the window marks those it shows,
     // and its text, caret and selection stay as they are. A window without marks ignores it.
     virtual void MarkBreakpointLines(const std::vector<int>& lines) { (void)lines; }
+
+    // Where the program stands by source line, for the source view that follows this window
+    // (the editor's arrow and breakpoint dots); sent when it changes. Ignored without one.
+    virtual void ShowSourcePosition(const SourcePosition& position) { (void)position; }
 
     // header and regs: the register view.
     virtual void SetHeader(const std::string& caption) = 0;

@@ -9,9 +9,10 @@
 namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
-    return !listing && !listingLines && !selection && !markedLines && !header && !registers &&
-           !registerFontSize && !stack && echoLines.empty() && chooserEntries.empty() &&
-           !addressed && !waitingFor && !monitorRunning && !show && !redrawLater;
+    return !listing && !listingLines && !selection && !markedLines && !sourcePosition && !header &&
+           !registers && !registerFontSize && !stack && echoLines.empty() &&
+           chooserEntries.empty() && !addressed && !waitingFor && !monitorRunning && !show &&
+           !redrawLater;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)
@@ -66,6 +67,8 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         window->SelectListing(frame.selection->first, frame.selection->second);
     if (frame.markedLines)
         window->MarkBreakpointLines(*frame.markedLines);
+    if (frame.sourcePosition)
+        window->ShowSourcePosition(*frame.sourcePosition);
     if (frame.header)
         window->SetHeader(*frame.header);
     if (frame.registerFontSize)
@@ -135,6 +138,10 @@ void DebuggerWindowProxy::SetListingLines(int firstLine) {
 
 void DebuggerWindowProxy::MarkBreakpointLines(const std::vector<int>& lines) {
     Update([&](Frame& frame) { frame.markedLines = lines; });
+}
+
+void DebuggerWindowProxy::ShowSourcePosition(const SourcePosition& position) {
+    Update([&](Frame& frame) { frame.sourcePosition = position; });
 }
 
 void DebuggerWindowProxy::SetHeader(const std::string& caption) {

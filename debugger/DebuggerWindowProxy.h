@@ -45,6 +45,7 @@ class DebuggerWindowProxy final : public RunWindow {
     void SelectListing(int start, int length) override;
     void SetListingLines(int firstLine) override;
     void MarkBreakpointLines(const std::vector<int>& lines) override;
+    void ShowSourcePosition(const SourcePosition& position) override;
     void SetHeader(const std::string& caption) override;
     void SetRegisters(const std::string& text) override;
     void SetRegisterFontSize(double points) override;
@@ -67,6 +68,7 @@ class DebuggerWindowProxy final : public RunWindow {
         std::optional<int> listingLines;              // after listing
         std::optional<std::pair<int, int>> selection; // after listing
         std::optional<std::vector<int>> markedLines;  // after listing
+        std::optional<SourcePosition> sourcePosition;
         std::optional<std::string> header;
         std::optional<std::string> registers;
         std::optional<double> registerFontSize;

@@ -87,9 +87,7 @@ bool Debugger::ResetTarget(ResetProgress progress) {
     if (ready) {
         MoveRunState(runState_, RunEvent::Reset);
         // The reset ended whatever break was waiting to be served; the program starts at 0.
-        breakSeen_ = false;
-        breakStatusSeen_ = false;
-        hitPending_ = false;
+        breakDump_ = {};
         programCounterOwed_ = -1;
     }
     return ready;

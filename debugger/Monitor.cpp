@@ -33,6 +33,8 @@ void Debugger::MonitorTick() {
     link_.SendCommand(CmdPoll);
     PollTarget();
     BreakpointsAfterPoll();
+    // A run, a break or a stop that drew nothing still moves the source view.
+    ShowSourcePosition();
 }
 
 void Debugger::PollTarget() {

@@ -63,6 +63,9 @@ class ProgressMirror final : public DebuggerWindow {
     void MarkBreakpointLines(const std::vector<int>& lines) override {
         window_.MarkBreakpointLines(lines);
     }
+    void ShowSourcePosition(const SourcePosition& position) override {
+        window_.ShowSourcePosition(position);
+    }
     void SetHeader(const std::string& caption) override { window_.SetHeader(caption); }
     void SetRegisters(const std::string& text) override { window_.SetRegisters(text); }
     void SetRegisterFontSize(double points) override { window_.SetRegisterFontSize(points); }

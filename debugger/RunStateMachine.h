@@ -12,22 +12,42 @@
 
 namespace voklink {
 
+// What the host is doing with the board's program. Finer than what the board itself does
+// (TargetRunState): a run to a line and the step over a breakpoint before a run are states of
+// their own, so every run-control decision reads the state.
+enum class RunControlState {
+    Halted,                 // after a reset, a download, a stop, a completed step or a fault
+    Running,                // after run, until a break, a fault or a stop
+    RunningToLine,          // a run with the line's cell armed as a stop of its own
+    Stepping,               // a step was sent; its dump has not come yet
+    SteppingOverBreakpoint, // the breakpoint's own instruction stepped before a run
+    SteppedOverBreakpoint,  // that step's dump came; the run follows once the board is quiet
+    SteppingOverCall,       // step over a call: runs to a stop of the host's own after the call
+    SteppingOut,            // step out: runs to a stop of the host's own at the return address
+    AtBreak,                // a break event came (the program's own break or a breakpoint)
+};
+
 // What moves the program's run state: the window's commands, the board's events, the host's
 // own sequences.
 enum class RunEvent {
-    Run,           // CmdRun sent and answered: run, run to line, the run after a step-over
-    Step,          // CmdStep sent: step, or the step over a breakpoint before a run
-    BreakEvent,    // the board's break event (the program's own break or a breakpoint)
-    StepDumpEnded, // the dump a step brought has closed
-    Fault,         // bytes that are no instruction, or a stack fault: the board halted
-    Stop,          // CmdStop sent: the stop button, a release of the breakpoints
-    Reset,         // the board answered the reset as ready, or a program was downloaded
+    Run,                // CmdRun sent and answered: run, the run after a step over a breakpoint
+    RunToLine,          // CmdRun sent and answered with the line's cell armed
+    StepOver,           // CmdRun sent and answered with the cell after a call armed
+    StepOut,            // CmdRun sent and answered with the return address's cell armed
+    Step,               // CmdStep sent: the step button
+    StepOverBreakpoint, // CmdStep sent for the breakpoint's own instruction before a run
+    BreakEvent,         // the board's break event (the program's own break or a breakpoint)
+    StepDumpEnded,      // the dump a step brought has closed
+    Fault,              // bytes that are no instruction, or a stack fault: the board halted
+    Stop,               // CmdStop sent: the stop button, a release of the breakpoints
+    Reset,              // the board answered the reset as ready, or a program was downloaded
+    RunWithheld,        // the run after a step over a breakpoint is not made
 };
 
 struct RunTransition {
-    TargetRunState from;
+    RunControlState from;
     RunEvent event;
-    TargetRunState to;
+    RunControlState to;
     const char* wire;   // what goes to the board for it
     const char* window; // what the window shows
 };
@@ -36,14 +56,23 @@ struct RunTransition {
 std::span<const RunTransition> RunTransitions();
 
 // The transition for the pair; nothing when the table does not allow it.
-std::optional<RunTransition> FindRunTransition(TargetRunState from, RunEvent event);
+std::optional<RunTransition> FindRunTransition(RunControlState from, RunEvent event);
 
-std::string RunStateName(TargetRunState state);
+std::string RunStateName(RunControlState state);
 std::string RunEventName(RunEvent event);
+
+// What the board does in each of the host's states.
+TargetRunState BoardRunState(RunControlState state);
+// The program runs on the board (a run, a run to a line).
+bool IsRunningState(RunControlState state);
+// A step is on its way: its dump has not come yet.
+bool IsSteppingState(RunControlState state);
+// The program runs to a cell the host armed for it (run to line, step over a call, step out).
+bool RunsToItsOwnStop(RunControlState state);
 
 // Moves state by event through the table. A pair the table does not allow leaves the state as
 // it is, goes to refused (by default a line on standard error) and returns false.
-bool MoveRunState(TargetRunState& state, RunEvent event,
+bool MoveRunState(RunControlState& state, RunEvent event,
                   const std::function<void(const std::string&)>& refused = {});
 
 } // namespace voklink

@@ -1,8 +1,9 @@
-// WindowCommands: run, step, the choice of view and number base, and the change of a register
-// or the program counter of a halted board.
+// WindowCommands: run, step, step over and step out, the choice of view and number base, and the
+// change of a register or the program counter of a halted board.
 #include "debugger/Debugger.h"
 
 #include "assembler/Assembler.h"
+#include "debugger/CallSites.h"
 #include "debugger/RunStateMachine.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
@@ -10,6 +11,7 @@
 #include "platform/Windows1252.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 
 namespace voklink {
@@ -40,6 +42,9 @@ void Debugger::AttachWindow(DebuggerWindow* window) {
 void Debugger::DetachWindow(DebuggerWindow* window) {
     const bool addressed = window_ == window;
     std::erase(windows_, window);
+    if (sourcePositionWindow_ == window)
+        sourcePositionWindow_ = nullptr; // another window may come at the same address
+
     window_ = windows_.empty() ? nullptr : windows_.back();
     if (!addressed)
         return;
@@ -63,15 +68,7 @@ bool Debugger::BoardFound() {
 }
 
 void Debugger::RunProgram() {
-    if (!BreakpointsBeforeRun())
-        return;
-    link_.SendCommand(CmdRun);
-    if (!BoardFound())
-        return;
-    link_.ReadReply();
-    MoveRunState(runState_, RunEvent::Run);
-    if (window_ != nullptr)
-        window_->StartMonitor();
+    BeginRun(RunsToItsOwnStop(runState_) ? runTarget_ : -1, RunEvent::Run);
 }
 
 // The view drawn here is the state before the step; the step's dump redraws it.
@@ -83,13 +80,54 @@ void Debugger::StepProgram() {
             window_->StartMonitor();
         return;
     }
+    SendStep(RunEvent::Step);
+}
+
+// CmdStep for the step button or the step over a breakpoint before a run.
+void Debugger::SendStep(RunEvent event) {
     link_.SendCommand(CmdStep);
     if (!BoardFound())
         return;
-    MoveRunState(runState_, RunEvent::Step);
+    MoveRunState(runState_, event);
     RefreshDebugView();
     if (window_ != nullptr)
         window_->StartMonitor();
+}
+
+// Step over and step out read the program counter and the stack: a hit not yet served is
+// served first, so they read the breakpoint's address rather than the one after the break.
+void Debugger::StepOver() {
+    if (!IsRunningState(runState_) && (!ServePendingHit() || !PayProgramCounterOwed()))
+        return;
+    const std::int32_t after =
+        IsRunningState(runState_) ? -1 : AddressAfterCall(programLines_, ShownProgramCounter());
+    if (after < 0) {
+        StepProgram();
+        return;
+    }
+    BeginRun(after, RunEvent::StepOver);
+}
+
+void Debugger::StepOut() {
+    if (IsRunningState(runState_)) {
+        StepProgram();
+        return;
+    }
+    if (!ServePendingHit() || !PayProgramCounterOwed())
+        return;
+    // The stack's cells from 0xE0 up to the stack pointer, as the last dump showed them.
+    // RamImage entry i is RAM 0xA0 + i.
+    const int pointer =
+        std::clamp<int>(StatusBytes[2], TargetRam::StackBottom, TargetRam::StackEnd);
+    const std::span<const std::uint8_t> stack(
+        RamImage.data() + (TargetRam::StackBottom - TargetRam::Registers),
+        static_cast<std::size_t>(pointer - TargetRam::StackBottom));
+    const std::int32_t back = InnermostReturnAddress(programLines_, stack);
+    if (back < 0) {
+        ShowMessage(kNoSubroutine);
+        return;
+    }
+    BeginRun(back, RunEvent::StepOut);
 }
 
 void Debugger::ChooseRegisterView(RegisterView view) {

@@ -17,17 +17,6 @@ const char* const kApplicationName = "vok-Editor";
 const char* const kOptionsSection = "Options";
 const char* const kAddressesKey = "Addresses";
 
-// The block that holds each source line: a line break typed with Shift+Enter stays inside its
-// block, so blocks and lines part there.
-std::vector<int> BlockOfEachLine(const QTextDocument& document) {
-    std::vector<int> blocks;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const auto lines = 1 + block.text().count(QChar::LineSeparator);
-        blocks.insert(blocks.end(), static_cast<std::size_t>(lines), block.blockNumber());
-    }
-    return blocks;
-}
-
 } // namespace
 
 LiveAssemblyView::LiveAssemblyView(frmvok& editor) : QObject(&editor), editor_(editor) {
@@ -55,7 +44,7 @@ void LiveAssemblyView::AssembleNow() {
 
 void LiveAssemblyView::ShowOutcome() {
     SourceEdit& text = *editor_.src_code;
-    const std::vector<int> blocks = BlockOfEachLine(*text.document());
+    const std::vector<int> blocks = text.BlockOfEachLine();
     const auto blockOf = [&blocks](int line) {
         return line >= 1 && line <= static_cast<int>(blocks.size())
                    ? blocks[static_cast<std::size_t>(line - 1)]

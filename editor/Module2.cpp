@@ -50,6 +50,7 @@ void frmvok::NewDocument() {
     // Emptying a text marks the document changed whether or not the text box reports it;
     // emptying an empty text is no change and leaves the flag alone.
     if (!src_code->document()->isEmpty()) {
+        hasSavedText_ = false;
         src_code->setPlainText(QString());
         FollowText(0);
     }
@@ -115,7 +116,7 @@ void frmvok::ReadSourceFile(const QString& path) {
     src_code->setPlainText(FromCore(read.text));
     followedText_ = EditorText();
     lineEnds_ = std::move(read.ends);
-    documentDirty_ = false;
+    MarkSaved();
     // The text is shown as read; the mark explains the odd letters on its first line.
     if (StartsWithUtf8Mark(
             std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))))
@@ -157,7 +158,7 @@ bool frmvok::WriteSourceFile(const QString& path) {
         return false;
     }
     SetTitle(TitleAfterWrite(path.toStdString()));
-    documentDirty_ = false;
+    MarkSaved();
     return true;
 }
 

@@ -4,8 +4,12 @@
 #include "editor/SourceEdit.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace voklink {
 namespace {
@@ -21,6 +25,13 @@ class Column final : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override { (editor_->*paint_)(event); }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (paint_ != &SourceEdit::PaintGutter || event->button() != Qt::LeftButton)
+            return QWidget::mousePressEvent(event);
+        const int block = editor_->BlockAtHeight(event->position().toPoint().y());
+        if (block >= 0)
+            emit editor_->GutterClicked(block);
+    }
 
   private:
     SourceEdit* editor_;
@@ -29,6 +40,26 @@ class Column final : public QWidget {
 
 const QColor kMarkColour(0xD0, 0x20, 0x20);
 const QColor kMarkBackground(0xF8, 0xD7, 0xD7);
+const QColor kBreakpointColour(0xC8, 0x10, 0x10);
+const QColor kArrowColour(0xE0, 0xA0, 0x00);
+const QColor kArrowLineBackground(0xFF, 0xF3, 0xB0);
+
+// An arrow pointing right that fills the cell's height.
+QPainterPath ArrowShape(const QRectF& cell) {
+    const double middle = cell.center().y();
+    const double half = cell.height() / 2;
+    const double shaft = half * 0.36;
+    QPainterPath arrow;
+    arrow.moveTo(cell.left(), middle - shaft);
+    arrow.lineTo(cell.center().x(), middle - shaft);
+    arrow.lineTo(cell.center().x(), middle - half * 0.76);
+    arrow.lineTo(cell.right(), middle);
+    arrow.lineTo(cell.center().x(), middle + half * 0.76);
+    arrow.lineTo(cell.center().x(), middle + shaft);
+    arrow.lineTo(cell.left(), middle + shaft);
+    arrow.closeSubpath();
+    return arrow;
+}
 
 // Keys that the window's menu items carry as shortcuts; the text box must not take them.
 bool IsMenuKey(const QKeyEvent& key) {
@@ -41,7 +72,7 @@ bool IsMenuKey(const QKeyEvent& key) {
 } // namespace
 
 SourceEdit::SourceEdit(QWidget* parent)
-    : QPlainTextEdit(parent),
+    : QPlainTextEdit(parent), gutter_(new Column(this, "gutter", &SourceEdit::PaintGutter)),
       lineNumbers_(new Column(this, "lineNumbers", &SourceEdit::PaintLineNumbers)),
       addresses_(new Column(this, "addresses", &SourceEdit::PaintAddresses)) {
     addresses_->hide();
@@ -69,6 +100,10 @@ int SourceEdit::LineNumberWidth() const {
     return 8 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
 
+int SourceEdit::GutterWidth() const {
+    return fontMetrics().height() + 4;
+}
+
 int SourceEdit::AddressWidth() const {
     if (!addressesShown_)
         return 0;
@@ -77,19 +112,23 @@ int SourceEdit::AddressWidth() const {
 }
 
 void SourceEdit::UpdateLineNumberWidth() {
-    setViewportMargins(LineNumberWidth() + AddressWidth(), 0, 0, 0);
+    setViewportMargins(GutterWidth() + LineNumberWidth() + AddressWidth(), 0, 0, 0);
     PlaceColumns();
 }
 
 void SourceEdit::PlaceColumns() {
     const QRect area = contentsRect();
-    lineNumbers_->setGeometry(area.left(), area.top(), LineNumberWidth(), area.height());
-    addresses_->setGeometry(area.left() + LineNumberWidth(), area.top(), AddressWidth(),
-                            area.height());
+    int left = area.left();
+    for (const auto& [column, width] :
+         {std::pair{gutter_, GutterWidth()}, std::pair{lineNumbers_, LineNumberWidth()},
+          std::pair{addresses_, AddressWidth()}}) {
+        column->setGeometry(left, area.top(), width, area.height());
+        left += width;
+    }
 }
 
 void SourceEdit::UpdateLineNumbers(const QRect& rectangle, int scrolledBy) {
-    for (QWidget* column : {lineNumbers_, addresses_}) {
+    for (QWidget* column : {gutter_, lineNumbers_, addresses_}) {
         if (column->isHidden())
             continue;
         if (scrolledBy != 0)
@@ -146,6 +185,65 @@ void SourceEdit::PaintLineNumbers(QPaintEvent* event) {
     });
 }
 
+void SourceEdit::PaintGutter(QPaintEvent* event) {
+    QPainter painter(gutter_);
+    painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
+    if (breakpointBlocks_.empty() && arrowBlock_ < 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int size = fontMetrics().height();
+    ForVisibleBlocks(event->rect(), [&](const QTextBlock& block, int top, int) {
+        const int number = block.blockNumber();
+        const QRectF cell(2, top, size, size);
+        const bool dot =
+            std::binary_search(breakpointBlocks_.begin(), breakpointBlocks_.end(), number);
+        if (dot) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(kBreakpointColour);
+            painter.drawEllipse(cell.adjusted(size * 0.2, size * 0.2, -size * 0.2, -size * 0.2));
+        }
+        if (number == arrowBlock_) {
+            // On a dot the arrow is drawn smaller, so that the dot still shows around it.
+            const QRectF place =
+                dot ? cell.adjusted(size * 0.22, size * 0.25, -size * 0.12, -size * 0.25)
+                    : cell.adjusted(size * 0.1, size * 0.1, -size * 0.05, -size * 0.1);
+            painter.setPen(QPen(kArrowColour.darker(150), 1));
+            painter.setBrush(kArrowColour);
+            painter.drawPath(ArrowShape(place));
+        }
+    });
+}
+
+int SourceEdit::BlockAtHeight(int y) const {
+    const QTextBlock block = cursorForPosition(QPoint(0, y)).block();
+    if (!block.isValid())
+        return -1;
+    const QRectF shape = blockBoundingGeometry(block).translated(contentOffset());
+    return y <= shape.bottom() ? block.blockNumber() : -1;
+}
+
+std::vector<int> SourceEdit::BlockOfEachLine() const {
+    std::vector<int> blocks;
+    blocks.reserve(static_cast<std::size_t>(blockCount()));
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const auto lines = 1 + block.text().count(QChar::LineSeparator);
+        blocks.insert(blocks.end(), static_cast<std::size_t>(lines), block.blockNumber());
+    }
+    return blocks;
+}
+
+void SourceEdit::SetDebugMarks(std::vector<int> breakpointBlocks, int arrowBlock) {
+    std::sort(breakpointBlocks.begin(), breakpointBlocks.end());
+    if (breakpointBlocks == breakpointBlocks_ && arrowBlock == arrowBlock_)
+        return;
+    const bool arrowMoved = arrowBlock != arrowBlock_;
+    breakpointBlocks_ = std::move(breakpointBlocks);
+    arrowBlock_ = arrowBlock;
+    if (arrowMoved)
+        ShowMarks();
+    gutter_->update();
+}
+
 void SourceEdit::PaintAddresses(QPaintEvent* event) {
     QPainter painter(addresses_);
     painter.fillRect(event->rect(), palette().color(QPalette::AlternateBase));
@@ -164,20 +262,30 @@ void SourceEdit::PaintAddresses(QPaintEvent* event) {
 
 void SourceEdit::MarkFailingLine(int block) {
     const QTextBlock marked = document()->findBlockByNumber(block);
+    failingMark_ = block < 0 || !marked.isValid() ? QTextCursor() : QTextCursor(marked);
+    ShowMarks();
+    lineNumbers_->update();
+}
+
+void SourceEdit::ShowMarks() {
     QList<QTextEdit::ExtraSelection> marks;
-    if (block < 0 || !marked.isValid()) {
-        failingMark_ = QTextCursor();
-    } else {
-        failingMark_ = QTextCursor(marked);
+    if (const QTextBlock arrow = document()->findBlockByNumber(arrowBlock_);
+        arrowBlock_ >= 0 && arrow.isValid()) {
+        QTextEdit::ExtraSelection line;
+        line.cursor = QTextCursor(arrow);
+        line.format.setBackground(kArrowLineBackground);
+        line.format.setProperty(QTextFormat::FullWidthSelection, true);
+        marks.append(line);
+    }
+    if (!failingMark_.isNull()) {
         QTextEdit::ExtraSelection underline;
-        underline.cursor = QTextCursor(marked);
+        underline.cursor = QTextCursor(failingMark_.block());
         underline.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         underline.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
         underline.format.setUnderlineColor(kMarkColour);
         marks.append(underline);
     }
     setExtraSelections(marks);
-    lineNumbers_->update();
 }
 
 int SourceEdit::MarkedLine() const {

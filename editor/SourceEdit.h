@@ -1,10 +1,12 @@
-// SourceEdit: the editor's text box, with line numbers and, on request, each line's address and
-// code bytes beside the text.
+// SourceEdit: the editor's text box, with a gutter for the debugger's marks, line numbers and,
+// on request, each line's address and code bytes beside the text.
 #pragma once
 
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextCursor>
+
+#include <vector>
 
 namespace voklink {
 
@@ -15,6 +17,21 @@ class SourceEdit final : public QPlainTextEdit {
 
     int LineNumberWidth() const;
     void PaintLineNumbers(QPaintEvent* event);
+
+    // The gutter before the line numbers: a dot on each block that carries a breakpoint and
+    // an arrow on the block of the program counter's line (-1: none), that line's text on a
+    // tinted background. The text, its undo history and the cursor stay as they are.
+    void SetDebugMarks(std::vector<int> breakpointBlocks, int arrowBlock);
+    const std::vector<int>& BreakpointBlocks() const { return breakpointBlocks_; }
+    int ArrowBlock() const { return arrowBlock_; }
+    int GutterWidth() const;
+    void PaintGutter(QPaintEvent* event);
+    // The block at a height of the viewport (the gutter's rows are the viewport's); -1 below
+    // the last.
+    int BlockAtHeight(int y) const;
+    // The block that holds each source line (index line - 1): a line break typed with
+    // Shift+Enter stays inside its block, so blocks and lines part there.
+    std::vector<int> BlockOfEachLine() const;
 
     // The line the last assembly failed on (0-based block), marked by a wavy underline and in
     // the line number column; -1 takes the mark away. Marks, unlike the selection, leave the
@@ -32,6 +49,10 @@ class SourceEdit final : public QPlainTextEdit {
     int AddressWidth() const;
     void PaintAddresses(QPaintEvent* event);
 
+  signals:
+    // A click in the gutter beside a block.
+    void GutterClicked(int block);
+
   protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -42,12 +63,17 @@ class SourceEdit final : public QPlainTextEdit {
     void PlaceColumns();
     // Calls draw(block, top, bottom) for each visible block within the painted rows.
     template <typename Draw> void ForVisibleBlocks(const QRect& painted, Draw draw);
+    // The failing line's underline and the program counter's line, as extra selections.
+    void ShowMarks();
 
+    QWidget* gutter_;
     QWidget* lineNumbers_;
     QWidget* addresses_;
     bool addressesShown_ = false;
     QStringList lineCode_;
-    QTextCursor failingMark_; // on the marked block; null while nothing is marked
+    QTextCursor failingMark_;           // on the marked block; null while nothing is marked
+    std::vector<int> breakpointBlocks_; // ascending
+    int arrowBlock_ = -1;
 };
 
 } // namespace voklink

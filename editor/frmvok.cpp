@@ -6,6 +6,7 @@
 #include "editor/Filer.h"
 #include "editor/LiveAssemblyView.h"
 #include "editor/SettingsRecentFileStore.h"
+#include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "editor/SourceHighlighter.h"
 #include "editor/ToolbarIcons.h"
@@ -85,6 +86,7 @@ frmvok::frmvok(Dialogs& dialogs, QString applicationDirectory, QWidget* parent)
     statusBar->setSizeGripEnabled(false);
     statusBar->hide();
     liveAssembly = new LiveAssemblyView(*this);
+    debugView = new SourceDebugView(*this);
     mnuOptionsAddresses->setChecked(src_code->AddressesShown());
     connect(mnuOptionsAddresses, &QAction::toggled, liveAssembly, &LiveAssemblyView::ShowAddresses);
 }
@@ -97,12 +99,14 @@ void frmvok::BuildMenus() {
 
     mnuFile = menuBar->addMenu("&File");
     mnuFile->setObjectName("mnuFile");
-    mnuFileNew = MenuItem(mnuFile, "mnuFileNew", "&New");
-    mnuFileOpen = MenuItem(mnuFile, "mnuFileOpen", "O&pen");
-    mnuFileSave = MenuItem(mnuFile, "mnuFileSave", "&Save");
-    mnuFileSaveAs = MenuItem(mnuFile, "mnuFileSaveAs", "Save &As...");
+    mnuFileNew = MenuItem(mnuFile, "mnuFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuFileOpen = MenuItem(mnuFile, "mnuFileOpen", "O&pen", QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFileSave = MenuItem(mnuFile, "mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuFileSaveAs = MenuItem(mnuFile, "mnuFileSaveAs", "Save &As...",
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mnuFSep1 = Separator(mnuFile, "mnuFSep1");
-    mnuFileExit = MenuItem(mnuFile, "mnuFileExit", "&Exit");
+    // The window is the document: Ctrl+W closes it, asking about unsaved changes first.
+    mnuFileExit = MenuItem(mnuFile, "mnuFileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_W));
     mnuRecentFile[0] = Separator(mnuFile, "mnuRecentFile0");
     mnuRecentFile[0]->setVisible(false);
     for (int index = 1; index <= kRecentFileMenuItems; ++index) {
@@ -138,7 +142,8 @@ void frmvok::BuildMenus() {
 
     mnuSearch = menuBar->addMenu("&Search");
     mnuSearch->setObjectName("mnuSearch");
-    mnuSearchFind = MenuItem(mnuSearch, "mnuSearchFind", "&Find");
+    mnuSearchFind =
+        MenuItem(mnuSearch, "mnuSearchFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F));
     mnuSearchFindNext =
         MenuItem(mnuSearch, "mnuSearchFindNext", "Searchnext", QKeySequence(Qt::Key_F3));
     connect(mnuSearchFind, &QAction::triggered, this, &frmvok::Find);
@@ -232,7 +237,7 @@ void frmvok::Load() {
     // and an untitled save then start in the home directory instead.
     QDir::setCurrent(MayCreateFilesIn(applicationDirectory_) ? applicationDirectory_
                                                              : QDir::homePath());
-    documentDirty_ = false;
+    MarkSaved();
     LoadRecentFiles();
     FillFontMenu();
 }
@@ -280,9 +285,19 @@ void frmvok::FollowText(int changeStart) {
     FollowTextChange(lineEnds_, view(followedText_), view(text),
                      static_cast<std::size_t>(std::max(changeStart, 0)));
     followedText_ = text;
-    documentDirty_ = true;
+    // Undone back to the text of the file, the document is no longer changed.
+    documentDirty_ = !hasSavedText_ || text != savedText_ || lineEnds_ != savedLineEnds_;
     if (liveAssembly != nullptr)
         liveAssembly->TextChanged();
+    if (debugView != nullptr)
+        debugView->TextChanged();
+}
+
+void frmvok::MarkSaved() {
+    savedText_ = followedText_;
+    savedLineEnds_ = lineEnds_;
+    hasSavedText_ = true;
+    documentDirty_ = false;
 }
 
 std::string frmvok::SourceText() const {
@@ -331,7 +346,9 @@ void frmvok::ShowStatus(const QString& text) {
 
 void frmvok::FitStatusBar() {
     const bool liveText = liveAssembly != nullptr && !liveAssembly->asmStatus->text().isEmpty();
-    statusBar->setVisible(liveText || !statusBar->currentMessage().isEmpty());
+    const bool debugText = debugView != nullptr && (!debugView->debugStatus->text().isEmpty() ||
+                                                    !debugView->boardStatus->text().isEmpty());
+    statusBar->setVisible(liveText || debugText || !statusBar->currentMessage().isEmpty());
     ResizeEditor();
 }
 

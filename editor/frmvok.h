@@ -28,6 +28,7 @@ namespace voklink {
 
 class Filer;
 class LiveAssemblyView;
+class SourceDebugView;
 class SourceEdit;
 class SourceHighlighter;
 
@@ -121,6 +122,7 @@ class frmvok final : public QWidget {
     SourceEdit* src_code = nullptr;
     QStatusBar* statusBar = nullptr; // hidden while it has nothing to say
     LiveAssemblyView* liveAssembly = nullptr;
+    SourceDebugView* debugView = nullptr; // the Debug menu, the gutter's marks, the status
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;
     QAction* mnuFileOpen = nullptr;
@@ -163,6 +165,8 @@ class frmvok final : public QWidget {
     // changed and carries the line ends read from the file along.
     void FollowText(int changeStart);
     bool FindFrom(int position);
+    // The text as it stands is the file's now: undoing back to it leaves the document unchanged.
+    void MarkSaved();
     std::string PositionText() const;
 
     Dialogs& dialogs_;
@@ -174,6 +178,10 @@ class frmvok final : public QWidget {
     // The text as last followed, and the line end of each of its breaks as the file had it.
     QString followedText_;
     std::vector<LineEnd> lineEnds_;
+    // The text and its line ends as last read or written.
+    QString savedText_;
+    std::vector<LineEnd> savedLineEnds_;
+    bool hasSavedText_ = true; // false after New: no text is the file's then
     QString lastSearch_;
     std::map<QString, std::function<void()>> addedCommands_;
     std::vector<QPointer<QWidget>> otherWindows_;

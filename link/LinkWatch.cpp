@@ -22,15 +22,25 @@ std::string LocalTimeOfDay() {
 } // namespace
 
 std::string LinkStatusText(const LinkStatus& status) {
+    if (status.simulated) {
+        switch (status.state) {
+        case LinkState::NotFound:
+            return "Simulated board: not answering";
+        case LinkState::Lost:
+            return "Simulated board lost at " + status.lostAt;
+        default:
+            return "Simulated board";
+        }
+    }
     switch (status.state) {
     case LinkState::Connected:
-        return "Board connected";
+        return "USB board connected";
     case LinkState::NotFound:
-        return "No board found";
+        return "USB: no board found";
     case LinkState::Lost:
-        return "Board lost at " + status.lostAt;
+        return "USB board lost at " + status.lostAt;
     default:
-        return "Board not searched yet";
+        return "USB board (not searched yet)";
     }
 }
 
@@ -65,6 +75,16 @@ LinkWatch::~LinkWatch() = default;
 LinkStatus LinkWatch::Status() const {
     const std::lock_guard lock(mutex_);
     return status_;
+}
+
+void LinkWatch::SetTarget(bool simulated) {
+    LinkStatus status;
+    status.simulated = simulated;
+    {
+        const std::lock_guard lock(mutex_);
+        failedReadAt_.clear();
+    }
+    Publish(status);
 }
 
 void LinkWatch::Close() {
@@ -103,6 +123,7 @@ std::unique_ptr<HidDevice> LinkWatch::Open(const std::string& path) {
     {
         const std::lock_guard lock(mutex_);
         failedReadAt_.clear();
+        connected.simulated = status_.simulated;
     }
     Publish(connected);
     return std::make_unique<WatchedDevice>(*this, std::move(device));
@@ -130,6 +151,7 @@ void LinkWatch::SearchFailed() {
             status_.state == LinkState::Connected || status_.state == LinkState::Lost;
         if (status_.state == LinkState::Lost)
             return; // lost already, at the time first seen
+        status.simulated = status_.simulated;
         status.state = wasThere ? LinkState::Lost : LinkState::NotFound;
         if (wasThere)
             status.lostAt =

@@ -23,11 +23,13 @@ enum class LinkState {
 
 struct LinkStatus {
     LinkState state = LinkState::NotSearched;
-    std::string lostAt; // time of day "HH:MM:SS" of the first failed read before the loss
+    std::string lostAt;     // time of day "HH:MM:SS" of the first failed read before the loss
+    bool simulated = false; // the simulated board is the target, not a board on USB
     bool operator==(const LinkStatus&) const = default;
 };
 
-// The status line's text, e.g. "Board connected" or "Board lost at 14:03:27".
+// The status line's text, saying which board: "Simulated board", "USB board connected",
+// "USB: no board found", "USB board lost at 14:03:27".
 std::string LinkStatusText(const LinkStatus& status);
 
 // Sits between the link and the HID access it uses. A read that times out closes the link and
@@ -44,6 +46,10 @@ class LinkWatch final : public HidBackend {
     std::function<std::string()> TimeOfDay;
 
     LinkStatus Status() const;
+
+    // The target becomes the simulated board or the board on USB: the status starts again as
+    // not searched, so the switch itself is no loss. Published when it changes.
+    void SetTarget(bool simulated);
 
     // From any thread, once: from now on no board is found, nothing is written and every read
     // fails at once. A read already waiting ends when its time-out does.

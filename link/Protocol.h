@@ -39,6 +39,17 @@ inline constexpr std::uint8_t kReadyReply = 0x81;      // after a reset
 inline constexpr std::uint8_t kOtherReadyReply = 0x82; // also taken as ready by the host
 inline constexpr std::uint8_t kRunAcknowledge = 0x40;  // CmdRun's answer
 
+// CmdFetch's reply, bytes 1..8 at indexes 0..7: PC high, PC low, stack pointer, flags, control
+// byte, the board's state, the events waiting, the firmware version.
+namespace FetchReply {
+inline constexpr std::size_t State = 5;
+inline constexpr std::size_t EventsWaiting = 6;
+inline constexpr std::uint8_t Halted = 0;
+inline constexpr std::uint8_t Running = 1;
+inline constexpr std::uint8_t Stepping = 2;
+inline constexpr std::uint8_t AtBreak = 3;
+} // namespace FetchReply
+
 // --- debug events: byte 1 the event code, bytes 2..8 its data ---
 inline constexpr std::uint8_t EventBreak = 0x00;
 inline constexpr std::uint8_t EventByteOut = 0x01;     // register number, value

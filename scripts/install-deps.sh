@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config ccache
     qt6-base-dev libgl-dev libhidapi-dev
-    libgtest-dev libbenchmark-dev nlohmann-json3-dev
+    libgtest-dev libbenchmark-dev nlohmann-json3-dev libtomlplusplus-dev libxml2-utils lcov
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
     neovim

@@ -5,10 +5,11 @@
 
 namespace voklink {
 
-void LinkStatusFeed::SetText(const QString& text) {
-    if (text == text_)
+void LinkStatusFeed::SetText(const QString& text, bool lost) {
+    if (text == text_ && lost == lost_)
         return;
     text_ = text;
+    lost_ = lost;
     emit TextChanged(text_);
 }
 

@@ -14,13 +14,16 @@ class LinkStatusFeed final : public QObject {
   public:
     explicit LinkStatusFeed(QObject* parent = nullptr) : QObject(parent) {}
     QString Text() const { return text_; }
-    void SetText(const QString& text);
+    // lost: the board the link had is gone (a switch of the target is no loss).
+    bool Lost() const { return lost_; }
+    void SetText(const QString& text, bool lost = false);
 
   signals:
     void TextChanged(const QString& text);
 
   private:
     QString text_;
+    bool lost_ = false;
 };
 
 class LinkStatusLine final : public QLabel {

@@ -162,11 +162,14 @@ void deb::CreateControls() {
     step = Button(this, "step", "step");
     run = Button(this, "run", "run");
     CreateBreakpointControls();
+    CreateDebugKeys();
     b1_option = Option(this, "b1_option", "Byte 0");
     b2_option = Option(this, "b2_option", "Byte 10");
     w1_option = Option(this, "w1_option", "Word 0");
     w2_option = Option(this, "w2_option", "Word 10");
     Hyperdeb = Option(this, "Hyperdeb", "Symboldeb");
+    // The view shown before any choice is Byte 0: its option is checked from the start.
+    b1_option->setChecked(true);
 
     chg = new QComboBox(this);
     chg->setObjectName("chg");
@@ -321,6 +324,7 @@ void deb::ConnectHandlers() {
             [this] { lane_.Tick([](Debugger& debugger) { debugger.MonitorTick(); }); });
     connect(redrawPause, &QTimer::timeout, this, &deb::EndRedrawPause);
     ConnectBreakpointHandlers();
+    ConnectDebugKeys();
 }
 
 void deb::ChooseRegisterFromList() {

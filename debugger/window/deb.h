@@ -75,10 +75,16 @@ class deb final : public QWidget, public RunWindow {
     static constexpr int kEchoLinesKept = 10000;
     static constexpr const char* kTitle = "debug";
     static constexpr const char* kOlderTitle =
-        "debug - an older window: the newest debugger window has the board";
+        "debug - an earlier Run: the newest debugger window has the board";
     static constexpr int kRedrawPauseMs = voklink::kRedrawPauseMs;
 
     void MarkBreakpointLines(const std::vector<int>& lines) override;
+    // Passed on to the source view that follows the window (SourcePositionChanged).
+    void ShowSourcePosition(const SourcePosition& position) override;
+
+    // The source view's commands, by line of the downloaded text, queued as the window's own.
+    void ToggleBreakpointOnLine(int line);
+    void RunToSourceLine(int line);
 
     // The rows of dt that carry a breakpoint mark, as they are shown.
     std::vector<int> MarkedListingRows() const;
@@ -114,6 +120,16 @@ class deb final : public QWidget, public RunWindow {
     // F9 and Ctrl+F10 on the line of dt's caret.
     QAction* toggleBreakpoint = nullptr;
     QAction* runToLine = nullptr;
+    // F5, Shift+F5, F11 (the run, stop and step buttons), F10 and Shift+F11.
+    QAction* runKey = nullptr;
+    QAction* stopKey = nullptr;
+    QAction* stepKey = nullptr;
+    QAction* stepOver = nullptr;
+    QAction* stepOut = nullptr;
+
+  signals:
+    // Where the program stands, each time the debugger says it changed.
+    void SourcePositionChanged(const voklink::SourcePosition& position);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -138,6 +154,9 @@ class deb final : public QWidget, public RunWindow {
     void RunToRow(int row);
     // dt's marks and the program counter's highlight, drawn again.
     void ShowListingMarks();
+    // debKeys.cpp: the debug keys and the tooltips that name them.
+    void CreateDebugKeys();
+    void ConnectDebugKeys();
 
     Debugger& debugger_;
     WindowLane<Debugger, RunWindow, DebuggerWindowProxy> lane_{debugger_, *this};

@@ -55,17 +55,28 @@ void deb::ConnectBreakpointHandlers() {
 
 // The line the row shows now goes to the debugger, whatever listing it draws meanwhile.
 void deb::ToggleBreakpoint(int row) {
-    const int line = RowLine(row);
-    if (line == 0)
+    ToggleBreakpointOnLine(RowLine(row));
+}
+
+void deb::RunToRow(int row) {
+    RunToSourceLine(RowLine(row));
+}
+
+// Like the window's own keys, refused while another window has the board.
+void deb::ToggleBreakpointOnLine(int line) {
+    if (line <= 0 || !toggleBreakpoint->isEnabled())
         return;
     lane_.Do([line](Debugger& debugger) { debugger.ToggleBreakpoint(line); });
 }
 
-void deb::RunToRow(int row) {
-    const int line = RowLine(row);
-    if (line == 0)
+void deb::RunToSourceLine(int line) {
+    if (line <= 0 || !runToLine->isEnabled())
         return;
     lane_.Do([line](Debugger& debugger) { debugger.RunToLine(line); });
+}
+
+void deb::ShowSourcePosition(const SourcePosition& position) {
+    emit SourcePositionChanged(position);
 }
 
 int deb::RowLine(int row) const {

@@ -131,6 +131,8 @@ void deb::SetAddressed(bool addressed) {
         control->setEnabled(addressed);
     toggleBreakpoint->setEnabled(addressed);
     runToLine->setEnabled(addressed);
+    stepOver->setEnabled(addressed);
+    stepOut->setEnabled(addressed);
 }
 
 void deb::SetWaitingFor(const std::string& reason) {

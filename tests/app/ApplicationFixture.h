@@ -7,6 +7,7 @@
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/window/deb.h"
+#include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "link/TargetLink.h"
 #include "support/CommandRecorder.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>

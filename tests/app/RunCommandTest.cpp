@@ -49,14 +49,15 @@ TEST_F(RunCommandTest, RunOnAnExampleOpensAWorkingDebuggerWindow) {
     EXPECT_EQ(window->windowTitle(), "debug");
     EXPECT_FALSE(window->T1->isActive());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy pointer is gone";
-    EXPECT_TRUE(Editor().statusBar->isHidden());
+    // The progress has gone from the editor's status bar; the session's state stands there.
+    EXPECT_EQ(Editor().statusBar->currentMessage(), "");
+    EXPECT_EQ(Editor().debugView->debugStatus->text(), "Halted at line 8 (0000)");
 
-    // The listing with line 1 highlighted; the chooser's 65 entries, its box still "B00".
+    // The listing with the first instruction's line highlighted (program counter 0), not the
+    // comment above it; the chooser's 65 entries, its box still "B00".
     EXPECT_EQ(window->ProgramCounterHighlight().selectedText(),
-              QString("; counter.vok - counts from 1 to 10, shows each count and then the "
-                      "total") +
-                  QChar::ParagraphSeparator);
-    EXPECT_EQ(window->ProgramCounterHighlight().selectionStart(), 0);
+              QString("start:  clr counter") + QChar::ParagraphSeparator);
+    EXPECT_EQ(window->ProgramCounterHighlight().selectionStart(), 198);
     ASSERT_EQ(window->chg->count(), 65);
     EXPECT_EQ(window->chg->itemText(0), "PC");
     EXPECT_EQ(window->chg->itemText(1), "B0");
@@ -169,11 +170,12 @@ TEST_F(RunCommandTest, WhileTheDownloadRunsTheEditorShowsItsProgress) {
     EXPECT_TRUE(dialogs.moments[0].statusShown);
     EXPECT_EQ(dialogs.moments[0].status, "write ROM");
 
-    // The byte-wise write got it through; the status line is gone again.
+    // The byte-wise write got it through; the progress is gone again, the session's state
+    // stands in the status bar under the text box.
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(Editor().statusBar->isHidden());
     EXPECT_EQ(Editor().statusBar->currentMessage(), "");
-    EXPECT_EQ(Editor().src_code->geometry().bottom(), Editor().height() - 1);
+    EXPECT_EQ(Editor().debugView->debugStatus->text(), "Halted at line 8 (0000)");
+    EXPECT_EQ(Editor().src_code->geometry().bottom() + 1, Editor().statusBar->geometry().top());
 }
 
 TEST_F(RunCommandTest, ASecondRunOpensASecondWindowAndTheFirstStopsPolling) {

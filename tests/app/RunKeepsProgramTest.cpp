@@ -79,9 +79,8 @@ TEST_F(RunKeepsProgramTest, ANewRunShowsTheBoardAtAddressZeroNotTheEarlierSteps)
         EXPECT_EQ(rows[r].toStdString(), "0000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00"
                                          "  0  0    00000000 00000000")
             << r;
-    EXPECT_EQ(second->ProgramCounterHighlight().selectionStart(), 0);
-    EXPECT_EQ(Selected(second),
-              "; counter.vok - counts from 1 to 10, shows each count and then the total");
+    EXPECT_EQ(second->ProgramCounterHighlight().selectionStart(), 198);
+    EXPECT_EQ(Selected(second), "start:  clr counter");
 }
 
 TEST_F(RunKeepsProgramTest, TheListingShowsTheDownloadedTextWhateverTheEditorHolds) {

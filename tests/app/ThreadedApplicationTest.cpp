@@ -6,6 +6,7 @@
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/window/deb.h"
+#include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "link/LinkWatch.h"
 #include "link/Protocol.h"
@@ -60,6 +61,7 @@ class ThreadedApplicationTest : public ::testing::Test {
         ASSERT_TRUE(settingsDir.isValid() && workDir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
         watch.TimeOfDay = [] { return std::string("14:03:27"); };
+        watch.SetTarget(true);
         application = std::make_unique<Application>(link, holding, dialogs, clock, workDir.path(),
                                                     &watch, JobPlace::OwnThread);
         Editor().Load();
@@ -114,7 +116,8 @@ TEST_F(ThreadedApplicationTest, RunOpensTheWindowAndTheProgramsOutputFollowsIt) 
     EXPECT_EQ(window->chg->count(), 65);
     const auto* status = window->findChild<QLabel*>("linkStatus");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->text(), "Board connected");
+    EXPECT_EQ(status->text(), "Simulated board");
+    EXPECT_EQ(Editor().debugView->boardStatus->text(), "Simulated board");
 
     window->run->click();
     ASSERT_TRUE(RunEventsUntil([&] { return window->echo->toPlainText().startsWith("Break"); }));
@@ -163,6 +166,28 @@ TEST_F(ThreadedApplicationTest, BreakpointsSetInTheWindowAreMarkedFromTheBoardTh
     EXPECT_TRUE(window->MarkedListingRows().empty());
 }
 
+// The editor's marks come from the board thread too: F9 in the editor reaches the debugger
+// there, the dot and the listing's mark come back; a step moves the arrow.
+TEST_F(ThreadedApplicationTest, TheEditorsMarksFollowTheDebuggerOnTheBoardThread) {
+    deb* window = ClickRun();
+    WaitForBoard();
+    ASSERT_TRUE(RunEventsUntil([&] { return Editor().src_code->ArrowBlock() == 2; }));
+    EXPECT_EQ(Editor().debugView->debugStatus->text(), "Halted at line 3 (0000)");
+    Editor().src_code->setTextCursor(
+        QTextCursor(Editor().src_code->document()->findBlockByNumber(4)));
+    Editor().debugView->mnuDebugBreakpoint->trigger();
+    WaitForBoard();
+    ASSERT_TRUE(RunEventsUntil([&] { return !Editor().src_code->BreakpointBlocks().empty(); }));
+    EXPECT_EQ(Editor().src_code->BreakpointBlocks(), std::vector<int>{4});
+    EXPECT_EQ(window->MarkedListingRows(), std::vector<int>{4});
+    Editor().debugView->mnuDebugStep->trigger();
+    WaitForBoard();
+    ASSERT_TRUE(RunEventsUntil([&] { return Editor().src_code->ArrowBlock() == 3; }))
+        << Editor().debugView->debugStatus->text().toStdString();
+    window->T1->stop();
+    WaitForBoard();
+}
+
 // The board is unplugged after a Run: the next commands read nothing, and the status line under
 // the window says since when the board is gone. The step, whose search finds no board, says so
 // once.
@@ -171,7 +196,8 @@ TEST_F(ThreadedApplicationTest, TheStatusLineSaysWhenTheBoardWasLost) {
     WaitForBoard();
     const auto* status = window->findChild<QLabel*>("linkStatus");
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->text(), "Board connected");
+    EXPECT_EQ(status->text(), "Simulated board");
+    EXPECT_EQ(Editor().debugView->debugStatus->text(), "Halted at line 3 (0000)");
     board.Unplug();
     window->run->click();
     WaitForBoard();
@@ -179,7 +205,10 @@ TEST_F(ThreadedApplicationTest, TheStatusLineSaysWhenTheBoardWasLost) {
     WaitForBoard();
     window->T1->stop();
     WaitForBoard();
-    EXPECT_EQ(status->text(), "Board lost at 14:03:27");
+    EXPECT_EQ(status->text(), "Simulated board lost at 14:03:27");
+    EXPECT_EQ(Editor().debugView->boardStatus->text(), "Simulated board lost at 14:03:27");
+    EXPECT_EQ(Editor().debugView->debugStatus->text(), "Board lost");
+    EXPECT_EQ(Editor().src_code->ArrowBlock(), -1) << "no arrow where the board is gone";
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text.substr(0, 30), "check target, check connection");
 }
@@ -409,6 +438,27 @@ TEST_F(CleanBoardAtTheEndTest, ACellTheBoardDidNotConfirmIsNamedAtTheEnd) {
     EXPECT_EQ(dialogs.Texts(),
               std::vector<std::string>{"The board did not confirm that these ROM cells hold the "
                                        "program again (address:original byte):\r\n0004:40"});
+}
+
+// A Run still queued behind a busy board thread when the application ends is dropped with the
+// thread's other waiting jobs; its busy pointer goes all the same.
+TEST_F(CleanBoardAtTheEndTest, ARunDroppedAtTheEndTakesItsBusyPointerWithIt) {
+    ForgetEarlierBusyPointers();
+    Gate busy;
+    application->Board().Post([&busy] { busy.Pass(); });
+    ASSERT_TRUE(RunEventsUntil([&] { return busy.Arrived(); }));
+    ClickRun();
+    ClickRun();
+    EXPECT_NE(QApplication::overrideCursor(), nullptr);
+    BoardThread& boardThread = application->Board();
+    std::thread opener([&] {
+        while (!boardThread.Stopping())
+            std::this_thread::yield();
+        busy.Open();
+    });
+    application.reset();
+    opener.join();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 // Closing the last debugger window puts the patched cells back while the busy pointer and the

@@ -49,6 +49,16 @@ TEST_F(BreakpointLinesTest, OnlyInstructionsHoldCodeAndAToggleElsewhereTakesTheN
     EXPECT_EQ(program.LineText(5), "        inc count       ; counts");
 }
 
+// The instruction's own line: a comment, a DEFINE, an empty line and data never take an
+// address, so address 0 is the first instruction's line, not line 1.
+TEST_F(BreakpointLinesTest, AnAddressIsTheLineOfTheInstructionWhoseCodeHoldsIt) {
+    Assemble(kProgram);
+    const int lineOf[] = {4, 4, 5, 5, 0, 0, 7, 7, 0};
+    for (int address = 0; address < 9; ++address)
+        EXPECT_EQ(CodeLineContaining(*program, address), lineOf[address]) << address;
+    EXPECT_EQ(CodeLineContaining(*program, -1), 0);
+}
+
 TEST_F(BreakpointLinesTest, ASecondToggleClearsAlsoFromTheLineWithoutCodeAbove) {
     const ProgramLines program = Program(kProgram);
     BreakpointLines breakpoints;

@@ -78,7 +78,7 @@ TEST_F(DebCommands, WordViewDrawsTheRegistersInEightPoints) {
     EXPECT_DOUBLE_EQ(window->regs->font().pointSizeF(), 8.0);
 }
 
-TEST_F(DebCommands, FirstRedrawShowsTheEmptyStateAndTheFirstLine) {
+TEST_F(DebCommands, FirstRedrawShowsTheEmptyStateAndTheFirstInstructionsLine) {
     Load(kCountingProgram);
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(Header(),
@@ -91,8 +91,9 @@ TEST_F(DebCommands, FirstRedrawShowsTheEmptyStateAndTheFirstLine) {
     for (int line = 0; line < 16; ++line)
         stack += " 00\n";
     EXPECT_EQ(window->stk->toPlainText().toStdString(), stack);
+    // Address 0 is the first instruction's line, not the DEFINE above it.
     EXPECT_EQ(window->ProgramCounterHighlight().selectedText().toStdString(),
-              "DEFINE count B5\u2029");
+              "start:  mov count, 0X2A\u2029");
 }
 
 TEST_F(DebCommands, StepShowsTheNewStateAfterItsDumpArrives) {

@@ -77,12 +77,14 @@ TEST_F(DebControls, EveryControlCarriesItsNameKindAndCaption) {
     EXPECT_FALSE(timer->isActive());
 }
 
-TEST_F(DebControls, StartsWithHexadecimalChosenAndNoRegisterView) {
+// The view drawn before any choice is Byte 0, and its option says so.
+TEST_F(DebControls, StartsWithHexadecimalAndByte0Checked) {
     EXPECT_TRUE(window->hex->isChecked());
     EXPECT_FALSE(window->dec->isChecked());
     EXPECT_FALSE(window->bin->isChecked());
-    for (QRadioButton* view : {window->b1_option, window->b2_option, window->w1_option,
-                               window->w2_option, window->Hyperdeb})
+    EXPECT_TRUE(window->b1_option->isChecked());
+    for (QRadioButton* view :
+         {window->b2_option, window->w1_option, window->w2_option, window->Hyperdeb})
         EXPECT_FALSE(view->isChecked()) << view->objectName().toStdString();
     EXPECT_TRUE(window->chg->isEditable());
     EXPECT_EQ(window->chg->count(), 0);

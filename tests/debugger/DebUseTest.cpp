@@ -78,7 +78,7 @@ TEST_F(DebUse, AnOlderWindowSaysSoAndRefusesCommandsUntilItIsAddressedAgain) {
     auto newer = std::make_unique<deb>(debugger);
     debugger.AttachWindow(newer.get());
     EXPECT_EQ(window->windowTitle().toStdString(),
-              "debug - an older window: the newest debugger window has the board");
+              "debug - an earlier Run: the newest debugger window has the board");
     EXPECT_EQ(commandsOn(*window), allOff);
     EXPECT_EQ(newer->windowTitle().toStdString(), "debug");
     EXPECT_EQ(commandsOn(*newer), allOn);

@@ -35,10 +35,14 @@ TEST(LinkWatchTest, StatusTexts) {
     const struct {
         LinkStatus status;
         const char* text;
-    } cases[] = {{{LinkState::NotSearched, ""}, "Board not searched yet"},
-                 {{LinkState::Connected, ""}, "Board connected"},
-                 {{LinkState::NotFound, ""}, "No board found"},
-                 {{LinkState::Lost, "09:05:01"}, "Board lost at 09:05:01"}};
+    } cases[] = {{{LinkState::NotSearched, ""}, "USB board (not searched yet)"},
+                 {{LinkState::Connected, ""}, "USB board connected"},
+                 {{LinkState::NotFound, ""}, "USB: no board found"},
+                 {{LinkState::Lost, "09:05:01"}, "USB board lost at 09:05:01"},
+                 {{LinkState::NotSearched, "", true}, "Simulated board"},
+                 {{LinkState::Connected, "", true}, "Simulated board"},
+                 {{LinkState::NotFound, "", true}, "Simulated board: not answering"},
+                 {{LinkState::Lost, "09:05:01", true}, "Simulated board lost at 09:05:01"}};
     for (const auto& c : cases)
         EXPECT_EQ(LinkStatusText(c.status), c.text);
 }
@@ -53,7 +57,7 @@ TEST(LinkWatchTest, AQuietPollThatClosesTheLinkIsNoLoss) {
     EXPECT_FALSE(rig.link.DeviceFound());
     rig.link.SendCommand(CmdPoll);
     EXPECT_TRUE(rig.link.DeviceFound());
-    EXPECT_EQ(rig.published, (std::vector<std::string>{"Board connected"}));
+    EXPECT_EQ(rig.published, (std::vector<std::string>{"USB board connected"}));
 }
 
 // Unplugged after a command: the read fails at 14:03:27, the search a second later finds
@@ -72,8 +76,9 @@ TEST(LinkWatchTest, TheBoardIsLostFromTheFailedReadOnUntilASearchFindsItAgain) {
     EXPECT_EQ(rig.watch.Status(), (LinkStatus{LinkState::Lost, "14:03:27"}));
     rig.board.PlugIn();
     rig.link.SendCommand(CmdStop);
-    EXPECT_EQ(rig.published, (std::vector<std::string>{"Board connected", "Board lost at 14:03:27",
-                                                       "Board connected"}));
+    EXPECT_EQ(rig.published,
+              (std::vector<std::string>{"USB board connected", "USB board lost at 14:03:27",
+                                        "USB board connected"}));
     // Nothing reached the board while it was away: the two writes, then the stop after it came
     // back.
     EXPECT_EQ(rig.recorder.Codes(), (std::vector<std::uint8_t>{CmdWriteRam, CmdWriteRam, CmdStop}));
@@ -97,7 +102,22 @@ TEST(LinkWatchTest, TheBoardIsLostAtTheFirstOfSeveralFailedReads) {
     EXPECT_TRUE(rig.watch.EnumerateInterfaces().empty());
     EXPECT_EQ(rig.watch.Status(), (LinkStatus{LinkState::Lost, "14:03:27"}));
     EXPECT_EQ(rig.published,
-              (std::vector<std::string>{"Board connected", "Board lost at 14:03:27"}));
+              (std::vector<std::string>{"USB board connected", "USB board lost at 14:03:27"}));
+}
+
+// Leaving the simulated board for a USB port without a board: no board found, not a loss.
+TEST(LinkWatchTest, SwitchingTheTargetIsNoLoss) {
+    WatchRig rig;
+    rig.watch.SetTarget(true);
+    rig.link.SendCommand(CmdStop);
+    rig.board.Unplug();
+    rig.watch.SetTarget(false);
+    rig.link.FindTarget(); // as the switch of the target searches
+    rig.link.SendCommand(CmdStop);
+    EXPECT_EQ(rig.watch.Status().state, LinkState::NotFound);
+    EXPECT_EQ(rig.published,
+              (std::vector<std::string>{"Simulated board", "Simulated board",
+                                        "USB board (not searched yet)", "USB: no board found"}));
 }
 
 TEST(LinkWatchTest, ABoardNeverFoundIsNotFoundNotLost) {
@@ -105,7 +125,7 @@ TEST(LinkWatchTest, ABoardNeverFoundIsNotFoundNotLost) {
     rig.board.Unplug();
     rig.link.SendCommand(CmdStep);
     rig.link.SendCommand(CmdStep);
-    EXPECT_EQ(rig.published, (std::vector<std::string>{"No board found"}));
+    EXPECT_EQ(rig.published, (std::vector<std::string>{"USB: no board found"}));
     rig.board.PlugIn();
     rig.link.SendCommand(CmdStep);
     EXPECT_EQ(rig.watch.Status().state, LinkState::Connected);
@@ -122,7 +142,7 @@ TEST(LinkWatchTest, AClosedWatchWritesNothingAndReadsNothing) {
     rig.link.SendCommand(CmdReadRam, 0xA1, 0, 0xA1);
     EXPECT_FALSE(rig.link.PollReply());
     EXPECT_EQ(rig.recorder.Codes(), (std::vector<std::uint8_t>{CmdStop}));
-    EXPECT_EQ(rig.published, (std::vector<std::string>{"Board connected"}));
+    EXPECT_EQ(rig.published, (std::vector<std::string>{"USB board connected"}));
     EXPECT_TRUE(rig.watch.Closed());
 }
 

@@ -1,11 +1,16 @@
-// Random sessions on the simulated board (fixed seeds): breakpoints toggled, run, step, stop,
-// run to line, the window closed (and the next one opened on the same download), the board
-// unplugged and plugged in again, and replies lost at the breakpoints' ROM and program-counter
-// writes. After each action the board's ROM differs from the download only in cells the host
-// knows as patched (and equals it when none is), a close leaves no patched cell unnamed, the
-// program's output is that of a run without breakpoints up to the first unplug (a loss of power
-// clears the program's registers), and the run state never leaves the table.
+// Random sessions on the simulated board (fixed seeds): breakpoints toggled, run, step, step
+// over, step out, stop, run to line, the window closed (and the next one opened on the same
+// download), the board unplugged and plugged in again, and replies lost at the breakpoints' ROM and
+// program-counter writes. After each action the board's ROM differs from the download only in cells
+// the host knows as patched (and equals it when none is), a close leaves no patched cell unnamed,
+// the program's output is that of a run without breakpoints up to the first unplug (a loss of power
+// clears the program's registers), and the run state never leaves the table: no move is refused,
+// every state seen is one the table names, the state that waits for the run after a step over a
+// breakpoint never outlasts the next quiet tick, and a program the host holds as not running does
+// not run on the board.
 #include "DebuggerFixture.h"
+
+#include "debugger/RunStateMachine.h"
 
 #include <algorithm>
 #include <random>
@@ -13,21 +18,24 @@
 namespace voklink::testing {
 namespace {
 
-// Each round prints B0 from 1 to 5, then B1 (5), then stops at its own break.
+// Each round prints B0 from 1 to 5, then B1 (5), then stops at its own break. The counting
+// is a subroutine, for step over and step out.
 const std::vector<std::string> kRounds = {"start:  clr B0",
                                           "        clr B1",
-                                          "loop:   inc B0",
+                                          "loop:   call count",
                                           "        debug B0",
-                                          "        inc B1",
                                           "        cmp B0, 5",
                                           "        jnz loop",
                                           "        debug B1",
                                           "        break",
                                           "        jmp start",
+                                          "count:  inc B0",
+                                          "        inc B1",
+                                          "        ret",
                                           "END"};
 const std::vector<std::string> kRoundOutput = {"B 0: 01", "B 0: 02", "B 0: 03",
                                                "B 0: 04", "B 0: 05", "B 1: 05"};
-constexpr int kLastLine = 10;
+constexpr int kLastLine = 12;
 
 class RunControlRandomTest : public SimulatedBoardTest {
   protected:
@@ -71,6 +79,13 @@ class RunControlRandomTest : public SimulatedBoardTest {
         }
         return true;
     }
+    static bool NamedByTheTable(RunControlState state) {
+        for (const RunTransition& transition : RunTransitions()) {
+            if (transition.from == state || transition.to == state)
+                return true;
+        }
+        return false;
+    }
 };
 
 TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) {
@@ -93,7 +108,7 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
         ASSERT_TRUE(RomAsDownloaded());
         std::string history;
         for (int action = 0; action < 40; ++action) {
-            const int kind = pick(0, 11);
+            const int kind = pick(0, 13);
             std::string what;
             switch (kind) {
             case 0:
@@ -153,6 +168,16 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
                     board.PlugIn();
                 }
                 break;
+            case 12:
+                what = "step over";
+                debugger.StepOver();
+                Ticks(pick(1, 30));
+                break;
+            case 13:
+                what = "step out";
+                debugger.StepOut();
+                Ticks(pick(1, 30));
+                break;
             default:
                 what = "ticks";
                 Ticks(pick(1, 10));
@@ -160,11 +185,24 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
             }
             // The actions so far, each with the program counter shown and the run state after.
             history += what + "(" + std::to_string(debugger.StatusBytes[1]) + "," +
-                       std::to_string(static_cast<int>(debugger.RunState())) + ") ";
+                       RunStateName(debugger.ControlState()) + ") ";
             SCOPED_TRACE("action " + std::to_string(action) + ": " + what);
+            ASSERT_TRUE(NamedByTheTable(debugger.ControlState())) << history;
+            if (debugger.ControlState() == RunControlState::SteppedOverBreakpoint) {
+                // The step's dump came in a tick that did not end quiet: the next one runs on.
+                debugger.MonitorTick();
+                ASSERT_NE(debugger.ControlState(), RunControlState::SteppedOverBreakpoint)
+                    << history;
+            }
+            // The host never loses a program that runs: when it holds the program as halted
+            // or at a break, so is the board.
+            if (!IsRunningState(debugger.ControlState())) {
+                ASSERT_NE(board.State(), BoardState::Running) << history;
+            }
             ASSERT_EQ(CellsUnknownToTheHost(), std::vector<int>{});
-            if (debugger.PatchedCells().empty())
+            if (debugger.PatchedCells().empty()) {
                 ASSERT_TRUE(RomAsDownloaded());
+            }
             std::string wrong;
             ASSERT_TRUE(OutputAsWithoutBreakpoints(wrong, linesBeforeUnplug)) << wrong << "\n"
                                                                               << history;

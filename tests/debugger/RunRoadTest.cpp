@@ -81,11 +81,11 @@ TEST_F(RunRoadTest, AnExampleRunsUpToTheShownWindowOnTheHaltedBoard) {
     EXPECT_EQ(window.chooser[63], "B31");
     EXPECT_EQ(window.chooser[64], "W31");
 
-    // Drawn in hexadecimal with line 1 selected, the timer stopped, the window shown.
+    // Drawn in hexadecimal with the line of address 0 selected (the first instruction, under
+    // the comments and DEFINEs), the timer stopped, the window shown.
     EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
-    EXPECT_EQ(window.SelectedListing(),
-              "; counter.vok - counts from 1 to 10, shows each count and then the total\r\n");
-    EXPECT_EQ(window.selectionStart, 0);
+    EXPECT_EQ(window.SelectedListing(), "start:  clr counter\r\n");
+    EXPECT_EQ(window.selectionStart, 205);
     EXPECT_GE(window.shows, 1);
     EXPECT_FALSE(window.monitorRunning);
     // Before the assembly, in the reset, after it, and before the window is shown.
@@ -216,7 +216,7 @@ TEST_F(RunRoadTest, AnErrorInAnotherStepIsPassedOverAndTheWindowStillOpens) {
         << logged;
     EXPECT_GE(failing.shows, 1);
     EXPECT_EQ(debugger.NumberBase, OutputBase::Hexadecimal);
-    EXPECT_EQ(failing.SelectedListing().substr(0, 13), "; counter.vok");
+    EXPECT_EQ(failing.SelectedListing().substr(0, 13), "start:  clr c");
     EXPECT_EQ(debugger.Window(), &failing);
 }
 
@@ -231,7 +231,6 @@ TEST_F(RunRoadTest, ANewRunShowsTheBoardItHasJustPrepared) {
         TickUntilQuiet();
     }
     ASSERT_NE(window.regs.substr(0, 4), "0000") << "the steps moved the program counter";
-    const std::string firstLine = text.substr(0, text.find('\n') + 1);
 
     TextWindow second;
     ASSERT_EQ(road.Run(text, second), RunOutcome::Shown);
@@ -240,8 +239,8 @@ TEST_F(RunRoadTest, ANewRunShowsTheBoardItHasJustPrepared) {
         rows +=
             "0000  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00  0  0    00000000 00000000\r\n";
     EXPECT_EQ(second.regs, rows);
-    EXPECT_EQ(second.SelectedListing(), firstLine);
-    EXPECT_EQ(second.selectionStart, 0);
+    EXPECT_EQ(second.SelectedListing(), "start:  clr counter\r\n");
+    EXPECT_EQ(second.selectionStart, 205);
     EXPECT_EQ(second.stk.substr(second.stk.size() - 10), " 00\r\n 00\r\n") << "no dump yet";
     debugger.ChooseRegisterView(RegisterView::Symbols);
     EXPECT_EQ(second.regs.substr(0, 60),

@@ -219,7 +219,7 @@ TEST(ThreadedHostTest, TheProgramsOutputReachesTheWindowInOrder) {
     EXPECT_TRUE(host.window.monitorRunning);
     host.TickUntilQuiet();
     EXPECT_EQ(host.window.EchoText(), kCounterEcho);
-    EXPECT_EQ(host.statusLine, "Board connected");
+    EXPECT_EQ(host.statusLine, "USB board connected");
     EXPECT_TRUE(host.statusOnUiThread);
 }
 
@@ -241,7 +241,7 @@ TEST(ThreadedHostTest, UnpluggedDuringATickTheStatusLineSaysSoAndNothingMoreIsSe
     EXPECT_EQ(host.recorder.commands.size(), sent);
     EXPECT_EQ(host.recorder.commands.back()[0], CmdPoll);
     EXPECT_EQ(host.window.EchoText(), echo);
-    EXPECT_EQ(host.statusLine, "Board lost at 14:03:27");
+    EXPECT_EQ(host.statusLine, "USB board lost at 14:03:27");
     EXPECT_EQ(host.dialogs.Texts(), (std::vector<std::string>{"check target, check connection",
                                                               "check target, check connection"}))
         << "step and run each find no board and say so once";
@@ -259,7 +259,7 @@ TEST(ThreadedHostTest, UnpluggedDuringTheRegisterChangesWritesTheStatusLineSaysS
     const std::vector<Command> change(host.recorder.commands.begin() + before,
                                       host.recorder.commands.end());
     EXPECT_EQ(change, (std::vector<Command>{{CmdWriteRam, 0x40, 0, 0x01, 0, 0, 0, 0}}));
-    EXPECT_EQ(host.statusLine, "Board lost at 14:03:27");
+    EXPECT_EQ(host.statusLine, "USB board lost at 14:03:27");
     ASSERT_EQ(host.dialogs.shown.size(), 1u);
     EXPECT_TRUE(host.dialogs.shown[0].input);
 }

@@ -24,21 +24,28 @@ TEST_F(DocumentTest, MenusCarryTheirCaptionsAndShortcuts) {
         QKeySequence shortcut;
     };
     const Item items[] = {
-        {"mnuFileNew", "&New", {}},
-        {"mnuFileOpen", "O&pen", {}},
-        {"mnuFileSave", "&Save", {}},
-        {"mnuFileSaveAs", "Save &As...", {}},
-        {"mnuFileExit", "&Exit", {}},
+        {"mnuFileNew", "&New", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"mnuFileOpen", "O&pen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"mnuFileSave", "&Save", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mnuFileSaveAs", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"mnuFileExit", "&Exit", QKeySequence(Qt::CTRL | Qt::Key_W)},
         {"mnuEditCut", "&Cut", QKeySequence(Qt::CTRL | Qt::Key_X)},
         {"mnuEditCopy", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C)},
         {"mnuEditPaste", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V)},
         {"mnuEditDelete", "&Delete", QKeySequence(Qt::Key_Delete)},
         {"mnuEditSelectAll", "All", {}},
         {"mnuEditTime", "Time/&Date", {}},
-        {"mnuSearchFind", "&Find", {}},
+        {"mnuSearchFind", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"mnuSearchFindNext", "Searchnext", QKeySequence(Qt::Key_F3)},
         {"mnuOptionsToolbar", "&Toolbar", {}},
         {"mnuOptionsLaunch", "Launch", {}},
+        {"mnuDebugRun", "&Run / continue", QKeySequence(Qt::Key_F5)},
+        {"mnuDebugStop", "S&top", QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        {"mnuDebugStep", "&Step", QKeySequence(Qt::Key_F11)},
+        {"mnuDebugStepOver", "Step &over", QKeySequence(Qt::Key_F10)},
+        {"mnuDebugStepOut", "Step o&ut", QKeySequence(Qt::SHIFT | Qt::Key_F11)},
+        {"mnuDebugRunToCaret", "Run to &caret", QKeySequence(Qt::CTRL | Qt::Key_F10)},
+        {"mnuDebugBreakpoint", "Toggle &breakpoint", QKeySequence(Qt::Key_F9)},
     };
     for (const Item& item : items) {
         const auto* action = editor->findChild<QAction*>(item.name);
@@ -50,6 +57,7 @@ TEST_F(DocumentTest, MenusCarryTheirCaptionsAndShortcuts) {
                                         {"mnuEdit", "&Edit"},
                                         {"mnuSearch", "&Search"},
                                         {"mnuOptions", "&Options"},
+                                        {"mnuDebug", "&Debug"},
                                         {"mnuFonts", "Fonts..."}})
         EXPECT_EQ(editor->findChild<QMenu*>(name)->title(), caption) << name;
     ASSERT_NE(editor->findChild<SourceEdit*>("src_code"), nullptr);

@@ -47,7 +47,8 @@ std::string ReadFile(const fs::path& path) {
 
 bool IsToolCommand(const std::string& command) {
     for (const char* tool :
-         {"voklink-asm ", "voklink-sim ", "build/bin/voklink-asm ", "build/bin/voklink-sim "})
+         {"voklink-asm ", "voklink-sim ", "voklink-test ", "build/bin/voklink-asm ",
+          "build/bin/voklink-sim ", "build/bin/voklink-test "})
         if (command.rfind(tool, 0) == 0)
             return true;
     return false;

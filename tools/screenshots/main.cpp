@@ -5,6 +5,7 @@
 #include "board/TargetConnection.h"
 #include "debugger/window/deb.h"
 #include "editor/LiveAssemblyView.h"
+#include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "platform/Clock.h"
 
@@ -174,6 +175,18 @@ int main(int argc, char** argv) {
         return Fail("the program did not reach its breakpoint");
     Settle();
     if (!Save(*debugger, pictures, "debugger.png"))
+        return 1;
+    // The editor as the source view: the breakpoints' dots, the arrow at the line the program
+    // stopped on, the state and the board in the status bar.
+    if (!WaitFor([&] {
+            return editor.src_code->ArrowBlock() >= 0 &&
+                   editor.debugView->debugStatus->text().startsWith("Stopped at breakpoint");
+        }))
+        return Fail("the editor shows no arrow at the breakpoint");
+    editor.activateWindow();
+    editor.raise();
+    Settle();
+    if (!Save(editor, pictures, "editor-debug.png"))
         return 1;
 
     Press(editor, "Analyse");
