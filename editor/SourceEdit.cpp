@@ -147,6 +147,21 @@ bool SourceEdit::event(QEvent* event) {
     }
     if (event->type() == QEvent::FontChange)
         UpdateLineNumberWidth();
+    // The completion list hands the text box every key first; these are the list's.
+    if (event->type() == QEvent::KeyPress && completionList_ != nullptr &&
+        completionList_->isVisible()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
     return QPlainTextEdit::event(event);
 }
 

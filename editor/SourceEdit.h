@@ -59,6 +59,9 @@ class SourceEdit final : public QPlainTextEdit {
     int AddressWidth() const;
     void PaintAddresses(QPaintEvent* event);
 
+    // While this list is shown, the keys that choose from it or close it are left to it.
+    void SetCompletionList(QWidget* list) { completionList_ = list; }
+
   signals:
     // A click in the gutter beside a block.
     void GutterClicked(int block);
@@ -81,8 +84,9 @@ class SourceEdit final : public QPlainTextEdit {
     QWidget* addresses_;
     bool addressesShown_ = false;
     QStringList lineCode_;
-    QTextCursor failingMark_;           // on the marked block; null while nothing is marked
-    QList<QTextCursor> errorMarks_;     // each selects one error's stretch
+    QTextCursor failingMark_;       // on the marked block; null while nothing is marked
+    QList<QTextCursor> errorMarks_; // each selects one error's stretch
+    QWidget* completionList_ = nullptr;
     std::vector<int> breakpointBlocks_; // ascending
     int arrowBlock_ = -1;
 };

@@ -35,6 +35,7 @@ SourceLanguageHelp::SourceLanguageHelp(frmvok& editor) : QObject(&editor), edito
     completer = new QCompleter(new QStringListModel(this), this);
     completer->setObjectName("languageCompleter");
     completer->setWidget(text);
+    text->SetCompletionList(completer->popup());
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setCompletionMode(QCompleter::PopupCompletion);
     connect(completer, qOverload<const QString&>(&QCompleter::activated), this,
@@ -126,6 +127,8 @@ void SourceLanguageHelp::Complete() {
     place.setWidth(completer->popup()->sizeHintForColumn(0) +
                    completer->popup()->verticalScrollBar()->sizeHint().width());
     completer->complete(place);
+    // The first match is chosen, so that Enter takes it.
+    completer->popup()->setCurrentIndex(completer->completionModel()->index(0, 0));
 }
 
 void SourceLanguageHelp::InsertCompletion(const QString& chosen) {
@@ -157,20 +160,6 @@ bool SourceLanguageHelp::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == text && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (completer->popup()->isVisible()) {
-            // The list takes these keys.
-            switch (key->key()) {
-            case Qt::Key_Enter:
-            case Qt::Key_Return:
-            case Qt::Key_Escape:
-            case Qt::Key_Tab:
-            case Qt::Key_Backtab:
-                event->ignore();
-                return true;
-            default:
-                break;
-            }
-        }
         if (key->key() == Qt::Key_F12 && key->modifiers() == Qt::NoModifier) {
             GoToDefinition(text->textCursor().position());
             return true;
