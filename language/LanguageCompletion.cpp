@@ -94,9 +94,13 @@ std::vector<CompletionItem> LanguageService::Complete(SourcePoint point) const {
     const SourceSpan mnemonic = MnemonicOf(point.Line);
     const std::string upper = Assembler::UpperCase(TextOf(mnemonic));
     if (upper == "DEFINE") {
-        if (operand >= 1 ||
-            line.find_first_not_of(" \t", static_cast<std::size_t>(mnemonic.EndColumn - 1)) <
-                static_cast<std::size_t>(point.Column - 1))
+        // DEFINE name value: the value's place comes after the name and a blank.
+        const std::string_view before =
+            line.substr(static_cast<std::size_t>(mnemonic.EndColumn - 1),
+                        static_cast<std::size_t>(point.Column - mnemonic.EndColumn));
+        const std::size_t name = before.find_first_not_of(" \t");
+        if (name != std::string_view::npos &&
+            before.find_first_of(" \t", name) != std::string_view::npos)
             AddRegisters(items);
         return items;
     }

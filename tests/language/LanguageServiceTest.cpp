@@ -157,6 +157,10 @@ TEST_F(LanguageServiceTest, CompletionOffersWhatFitsThePlace) {
         EXPECT_TRUE(Has(mnemonics, "DEFINE"));
         EXPECT_FALSE(Has(mnemonics, "total")); // "count" is also a mnemonic
     }
+    // DEFINE: nothing for the new name, registers for its value.
+    EXPECT_TRUE(service.Complete({1, 10}).empty());
+    EXPECT_EQ(service.Complete({1, 14}).size(), 64u);
+    EXPECT_EQ(service.Complete({1, 14}).front().Label, "B0");
     // In a comment: nothing.
     EXPECT_TRUE(service.Complete({9, 24}).empty());
 }

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <unistd.h>
 
@@ -306,6 +308,81 @@ TEST(LspPipes, AClientThatGoesAwayEndsTheServer) {
                     Framed({{"jsonrpc", "2.0"}, {"method", "exit"}}))
                   .status,
               0);
+}
+
+} // namespace
+} // namespace voklink
+
+namespace voklink {
+namespace {
+
+// The README's example programs as a client sends them (UTF-8, LF): the diagnostics the
+// server publishes are the keep-going assembly's, and every statement's mnemonic has help.
+TEST(LspExamples, EachExampleGetsItsErrorsAndHelp) {
+    struct Example {
+        const char* file;
+        std::vector<std::string> messages;
+    };
+    const Example examples[] = {
+        {"blink.vok", {}},
+        {"counter.vok", {}},
+        {"first.vok", {}},
+        {"hello.vok", {}},
+        {"leds.vok", {}},
+        {"broken.vok", {"value out of range -> 300"}},
+        {"faults.vok",
+         {"Unknown command -> FROB", "value out of range -> 300",
+          "label does't exists : jmp nowhere"}},
+    };
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.file);
+        std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + example.file,
+                           std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(file)), {});
+        ASSERT_FALSE(text.empty());
+        std::erase(text, '\r');
+        std::vector<json> sent;
+        LspServer server([&](const std::string& body) { sent.push_back(json::parse(body)); });
+        const std::string uri = std::string("file:///") + example.file;
+        server.HandleMessage(R"({"jsonrpc":"2.0","id":0,"method":"initialize"})");
+        server.HandleMessage(json({{"jsonrpc", "2.0"},
+                                   {"method", "textDocument/didOpen"},
+                                   {"params", {{"textDocument", {{"uri", uri}, {"text", text}}}}}})
+                                 .dump());
+        sent.clear();
+        server.PublishDiagnostics();
+        ASSERT_EQ(sent.size(), 1u);
+        std::vector<std::string> messages;
+        for (const json& diagnostic : sent[0]["params"]["diagnostics"])
+            messages.push_back(diagnostic["message"].get<std::string>());
+        EXPECT_EQ(messages, example.messages);
+
+        // Each line that starts with blanks starts with a mnemonic: hover on its first letter.
+        int line = 0;
+        std::size_t start = 0;
+        for (std::size_t end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1, ++line) {
+            const std::string row = text.substr(start, end - start);
+            const std::size_t first = row.find_first_not_of(" \t");
+            if (first == 0 || first == std::string::npos || row[first] == ';')
+                continue;
+            sent.clear();
+            server.HandleMessage(json({{"jsonrpc", "2.0"},
+                                       {"id", 1},
+                                       {"method", "textDocument/hover"},
+                                       {"params",
+                                        {{"textDocument", {{"uri", uri}}},
+                                         {"position", {{"line", line}, {"character", first}}}}}})
+                                     .dump());
+            ASSERT_EQ(sent.size(), 1u);
+            const std::string help =
+                sent[0]["result"].is_null()
+                    ? std::string()
+                    : sent[0]["result"]["contents"]["value"].get<std::string>();
+            // "frob" is the one mistake that is no instruction.
+            EXPECT_TRUE(help.starts_with("**") || row.find("frob") != std::string::npos) << row;
+        }
+    }
 }
 
 } // namespace
