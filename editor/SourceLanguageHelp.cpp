@@ -67,7 +67,7 @@ void SourceLanguageHelp::Analyse() {
             EditorPosition(diagnostic.Line, std::max(diagnostic.EndColumn, diagnostic.Column + 1));
         errors.push_back({start, end});
     }
-    editor_.src_code->SetErrorRanges(std::move(errors));
+    editor_.src_code->SetErrorRanges(errors);
 }
 
 SourcePoint SourceLanguageHelp::PointAt(int editorPosition) const {
