@@ -1,6 +1,6 @@
 # One static library per subsystem, in the order of the folders:
 #
-#   platform < link < assembler < board, debugger < analysis < editor
+#   platform < link < assembler, language < board, debugger < analysis < editor
 #   platform_qt < debugger_window, analysis_window, editor_window < app
 #
 # A library includes its folder's headers as "folder/Name.h" and sees only its own folder and

@@ -1,7 +1,7 @@
 # ManualPages: the section 1 pages in man/, compressed as Debian wants them and installed with
 # the programs.
 find_program(VOKLINK_GZIP gzip REQUIRED)
-set(VOKLINK_MANUAL_PAGES voklink voklink-asm voklink-sim voklink-test)
+set(VOKLINK_MANUAL_PAGES voklink voklink-asm voklink-sim voklink-lsp voklink-test)
 set(compressed_pages)
 foreach(page IN LISTS VOKLINK_MANUAL_PAGES)
     set(source ${CMAKE_SOURCE_DIR}/man/${page}.1)

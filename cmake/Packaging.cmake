@@ -22,6 +22,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/debian/changelog.gz
 add_custom_target(voklink_changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/debian/changelog.gz)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/debian/changelog.gz
         DESTINATION ${VOKLINK_DOC_DIR})
+# How to set up editors with voklink-lsp, which its manual page points to.
+install(FILES ${CMAKE_SOURCE_DIR}/docs/editors.md DESTINATION ${VOKLINK_DOC_DIR})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
         DESTINATION share/lintian/overrides RENAME voklink)
 configure_file(${CMAKE_SOURCE_DIR}/app/voklink.metainfo.xml.in
@@ -43,8 +45,9 @@ simulated board that speaks the same protocol lets every part run without
 hardware.
 .
 The package holds the application voklink, the command-line assembler
-voklink-asm, the command-line simulator voklink-sim and the udev rule that
-lets the user logged in at the seat open the board.]])
+voklink-asm, the command-line simulator voklink-sim, the language server
+voklink-lsp for other editors and the udev rule that lets the user logged
+in at the seat open the board.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The programs are built with debug information; the package carries them without it.
 set(CPACK_STRIP_FILES TRUE)

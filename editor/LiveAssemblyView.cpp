@@ -2,6 +2,7 @@
 #include "editor/LiveAssemblyView.h"
 
 #include "editor/SourceEdit.h"
+#include "editor/SourceLanguageHelp.h"
 #include "editor/frmvok.h"
 
 #include <QLabel>
@@ -40,6 +41,8 @@ void LiveAssemblyView::AssembleNow() {
     pause->stop();
     outcome_ = assembly_.Assemble(editor_.SourceText());
     ShowOutcome();
+    if (editor_.languageHelp != nullptr)
+        editor_.languageHelp->Analyse();
 }
 
 void LiveAssemblyView::ShowOutcome() {

@@ -147,6 +147,21 @@ bool SourceEdit::event(QEvent* event) {
     }
     if (event->type() == QEvent::FontChange)
         UpdateLineNumberWidth();
+    // The completion list hands the text box every key first; these are the list's.
+    if (event->type() == QEvent::KeyPress && completionList_ != nullptr &&
+        completionList_->isVisible()) {
+        switch (static_cast<QKeyEvent*>(event)->key()) {
+        case Qt::Key_Enter:
+        case Qt::Key_Return:
+        case Qt::Key_Escape:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            event->ignore();
+            return true;
+        default:
+            break;
+        }
+    }
     return QPlainTextEdit::event(event);
 }
 
@@ -277,7 +292,9 @@ void SourceEdit::ShowMarks() {
         line.format.setProperty(QTextFormat::FullWidthSelection, true);
         marks.append(line);
     }
-    if (!failingMark_.isNull()) {
+    // The errors' own stretches, once the text's errors are known, stand for the failing
+    // line's underline; the line number column keeps its mark.
+    if (!failingMark_.isNull() && errorMarks_.isEmpty()) {
         QTextEdit::ExtraSelection underline;
         underline.cursor = QTextCursor(failingMark_.block());
         underline.cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -285,7 +302,34 @@ void SourceEdit::ShowMarks() {
         underline.format.setUnderlineColor(kMarkColour);
         marks.append(underline);
     }
+    for (const QTextCursor& error : errorMarks_) {
+        QTextEdit::ExtraSelection underline;
+        underline.cursor = error;
+        underline.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+        underline.format.setUnderlineColor(kMarkColour);
+        marks.append(underline);
+    }
     setExtraSelections(marks);
+}
+
+void SourceEdit::SetErrorRanges(const std::vector<ErrorRange>& ranges) {
+    errorMarks_.clear();
+    const int end = document()->characterCount() - 1;
+    for (const ErrorRange& range : ranges) {
+        QTextCursor mark(document());
+        mark.setPosition(std::clamp(range.start, 0, end));
+        mark.setPosition(std::clamp(range.end, 0, end), QTextCursor::KeepAnchor);
+        errorMarks_.append(mark);
+    }
+    ShowMarks();
+}
+
+std::vector<SourceEdit::ErrorRange> SourceEdit::ErrorRanges() const {
+    std::vector<ErrorRange> ranges;
+    ranges.reserve(static_cast<std::size_t>(errorMarks_.size()));
+    for (const QTextCursor& mark : errorMarks_)
+        ranges.push_back({mark.selectionStart(), mark.selectionEnd()});
+    return ranges;
 }
 
 int SourceEdit::MarkedLine() const {

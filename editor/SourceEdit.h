@@ -39,6 +39,16 @@ class SourceEdit final : public QPlainTextEdit {
     void MarkFailingLine(int block);
     int MarkedLine() const;
 
+    // Every error of the text, from start up to end (positions of the text box), under a wavy
+    // line; the marks move with the text as it is edited, until the next call replaces them.
+    struct ErrorRange {
+        int start = 0;
+        int end = 0;
+        friend bool operator==(const ErrorRange&, const ErrorRange&) = default;
+    };
+    void SetErrorRanges(const std::vector<ErrorRange>& ranges);
+    std::vector<ErrorRange> ErrorRanges() const;
+
     // Address and code bytes by block ("" for a block without code), shown in a column of
     // their own while ShowAddresses is on. A change in the number of lines blanks them until
     // the next call, rather than showing them beside the wrong lines.
@@ -48,6 +58,9 @@ class SourceEdit final : public QPlainTextEdit {
     bool AddressesShown() const { return addressesShown_; }
     int AddressWidth() const;
     void PaintAddresses(QPaintEvent* event);
+
+    // While this list is shown, the keys that choose from it or close it are left to it.
+    void SetCompletionList(QWidget* list) { completionList_ = list; }
 
   signals:
     // A click in the gutter beside a block.
@@ -71,7 +84,9 @@ class SourceEdit final : public QPlainTextEdit {
     QWidget* addresses_;
     bool addressesShown_ = false;
     QStringList lineCode_;
-    QTextCursor failingMark_;           // on the marked block; null while nothing is marked
+    QTextCursor failingMark_;       // on the marked block; null while nothing is marked
+    QList<QTextCursor> errorMarks_; // each selects one error's stretch
+    QWidget* completionList_ = nullptr;
     std::vector<int> breakpointBlocks_; // ascending
     int arrowBlock_ = -1;
 };

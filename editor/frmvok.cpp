@@ -9,6 +9,7 @@
 #include "editor/SourceDebugView.h"
 #include "editor/SourceEdit.h"
 #include "editor/SourceHighlighter.h"
+#include "editor/SourceLanguageHelp.h"
 #include "editor/ToolbarIcons.h"
 #include "platform/CaughtError.h"
 #include "platform/CoreText.h"
@@ -87,6 +88,7 @@ frmvok::frmvok(Dialogs& dialogs, QString applicationDirectory, QWidget* parent)
     statusBar->hide();
     liveAssembly = new LiveAssemblyView(*this);
     debugView = new SourceDebugView(*this);
+    languageHelp = new SourceLanguageHelp(*this);
     mnuOptionsAddresses->setChecked(src_code->AddressesShown());
     connect(mnuOptionsAddresses, &QAction::toggled, liveAssembly, &LiveAssemblyView::ShowAddresses);
 }

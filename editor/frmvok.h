@@ -29,6 +29,7 @@ namespace voklink {
 class Filer;
 class LiveAssemblyView;
 class SourceDebugView;
+class SourceLanguageHelp;
 class SourceEdit;
 class SourceHighlighter;
 
@@ -122,7 +123,8 @@ class frmvok final : public QWidget {
     SourceEdit* src_code = nullptr;
     QStatusBar* statusBar = nullptr; // hidden while it has nothing to say
     LiveAssemblyView* liveAssembly = nullptr;
-    SourceDebugView* debugView = nullptr; // the Debug menu, the gutter's marks, the status
+    SourceDebugView* debugView = nullptr;       // the Debug menu, the gutter's marks, the status
+    SourceLanguageHelp* languageHelp = nullptr; // hover help, F12, Ctrl+Space, the underlines
     QMenu* mnuFile = nullptr;
     QAction* mnuFileNew = nullptr;
     QAction* mnuFileOpen = nullptr;

@@ -10,7 +10,7 @@ seconds="${1:-600}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_assembler fuzz_board_protocol fuzz_debug_event
-                                     fuzz_disassembler fuzz_file_reader fuzz_text)
+                                     fuzz_disassembler fuzz_file_reader fuzz_text fuzz_lsp_server)
 
 VOKLINK_FUZZ=1 scripts/install-deps.sh
 cmake --preset fuzz >/dev/null

@@ -9,6 +9,7 @@ packages=(
     sigrok-cli gtkwave
     fonts-dejavu-core fonts-liberation2
     xvfb xauth
+    neovim
 )
 # The fuzz targets need clang and its libFuzzer runtime (scripts/fuzz.sh sets this).
 if [ "${VOKLINK_FUZZ:-0}" = 1 ]; then

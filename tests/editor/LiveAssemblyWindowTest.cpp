@@ -54,12 +54,15 @@ TEST_F(LiveAssemblyWindowTest, ATypedErrorIsToldAndMarkedUntilItIsFixed) {
     EXPECT_FALSE(Box().textCursor().hasSelection());
     EXPECT_EQ(Box().textCursor().position(), 27);
 
-    // A new error elsewhere moves the mark; the old line is no longer marked.
+    // A new error before it moves the failing line's mark and the status line to the first;
+    // both errors are underlined, each where the assembler says it is.
     PutCursor(0, 3);
     Type("foo");
     ASSERT_TRUE(WaitForStatus("line 1: Unknown command -> FOO")) << Status().toStdString();
     EXPECT_EQ(Box().MarkedLine(), 0);
-    EXPECT_EQ(UnderlinedLine(), 0);
+    EXPECT_EQ(Box().ErrorRanges(),
+              (std::vector<SourceEdit::ErrorRange>{{0, 3}, {12, 16}})); // "foo", "jump"
+    EXPECT_EQ(Box().extraSelections().size(), 2);
 
     PutCursor(0, 3);
     Type("ret");
