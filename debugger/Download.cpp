@@ -86,6 +86,7 @@ bool Debugger::ResetTarget(ResetProgress progress) {
                                 " ->");
     if (ready) {
         MoveRunState(runState_, RunEvent::Reset);
+        ForgetSteps(kHistoryClearedByReset);
         // The reset ended whatever break was waiting to be served; the program starts at 0.
         breakDump_ = {};
         programCounterOwed_ = -1;

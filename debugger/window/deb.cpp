@@ -160,6 +160,7 @@ void deb::StopPolling() {
 
 void deb::CreateControls() {
     step = Button(this, "step", "step");
+    CreateStepBackControls();
     run = Button(this, "run", "run");
     CreateBreakpointControls();
     CreateDebugKeys();
@@ -245,7 +246,7 @@ void deb::FollowRegisterFont() {
 void deb::ArrangeControls() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(kSpacing);
-    for (QWidget* control : std::initializer_list<QWidget*>{step, run, stop, b1_option, b2_option,
+    for (QWidget* control : std::initializer_list<QWidget*>{step, stepBack, run, stop, b1_option, b2_option,
                                                             w1_option, w2_option, Hyperdeb, chg})
         topRow->addWidget(control);
     topRow->addStretch();
@@ -291,6 +292,7 @@ void deb::ArrangeControls() {
     window->addWidget(regs);
     window->addLayout(lower);
     window->addWidget(waitingLine);
+    window->addWidget(stepBackNote);
     // A fixed border: the window keeps the size its controls need.
     window->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -325,6 +327,7 @@ void deb::ConnectHandlers() {
     connect(redrawPause, &QTimer::timeout, this, &deb::EndRedrawPause);
     ConnectBreakpointHandlers();
     ConnectDebugKeys();
+    ConnectStepBack();
 }
 
 void deb::ChooseRegisterFromList() {

@@ -129,6 +129,8 @@ void deb::SetAddressed(bool addressed) {
     setWindowTitle(addressed ? QString::fromLatin1(kTitle) : QString::fromLatin1(kOlderTitle));
     for (QWidget* control : std::initializer_list<QWidget*>{run, step, stop, chg})
         control->setEnabled(addressed);
+    addressed_ = addressed;
+    stepBack->setEnabled(addressed && stepBackWhyOff_.empty());
     toggleBreakpoint->setEnabled(addressed);
     runToLine->setEnabled(addressed);
     stepOver->setEnabled(addressed);
