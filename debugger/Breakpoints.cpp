@@ -146,6 +146,7 @@ bool Debugger::ProgramDownloaded() {
     MoveRunState(runState_, RunEvent::Reset);
     ForgetSteps(kHistoryClearedByReset);
     programCounterKnown_ = false;
+    preparedStateShown_ = false;
     runTarget_ = -1;
     steppedOver_ = -1;
     breakDump_ = {};

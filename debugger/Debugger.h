@@ -296,6 +296,9 @@ class Debugger {
     StepHistory steps_;
     std::optional<StepRecord> pendingStep_;
     int lastStepBackExchanges_ = 0;
+    // The host shows the prepared board (PrepareStart) and no dump came since: what the board
+    // holds is known all the same (the reset cleared it), the stack pointer at the stack's bottom.
+    bool preparedStateShown_ = false;
 
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;

@@ -34,6 +34,8 @@ void Debugger::BeginStepRecord() {
     StepRecord record;
     std::copy_n(StatusBytes.begin(), record.status.size(), record.status.begin());
     std::copy_n(RamImage.begin(), record.registers.size(), record.registers.begin());
+    if (!programCounterKnown_)
+        record.status[2] = TargetRam::StackBottom; // the prepared board's, not shown before a dump
     record.portLevels = PortLevels;
     record.portMarks = PortMarks;
     record.statusRows = StatusHistory;

@@ -87,7 +87,7 @@ void Debugger::StepProgram() {
 void Debugger::SendStep(RunEvent event) {
     // A step from a halted board whose state a dump showed is recorded; a step sent before the
     // last one's dump came leaves a state the host never saw, so the history starts anew.
-    if (event == RunEvent::Step && programCounterKnown_ &&
+    if (event == RunEvent::Step && (programCounterKnown_ || preparedStateShown_) &&
         (runState_ == RunControlState::Halted || runState_ == RunControlState::AtBreak))
         BeginStepRecord();
     else
