@@ -195,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WriteBackFault>& info) { return info.param.name; });
 
 TEST_F(StepBackTest, ACellWrittenThroughAComputedAddressGetsItsByteBack) {
-    Load({"        mov B3, 0x5A", "        mov B4, 0x77", "        writeram B4, B3",
-          "        mov W5, 0x5B11", "        poke W5", "        jmp 0", "END"});
+    Load({"top:    mov B3, 0x5A", "        mov B4, 0x77", "        writeram B4, B3",
+          "        mov W5, 0x5B11", "        poke W5", "        jmp top", "END"});
     board.Memory().SetRam(0x5A, 0xC3);
     board.Memory().SetRam(0x5B, 0x3C);
     for (int n = 0; n < 5; ++n)
@@ -210,11 +210,11 @@ TEST_F(StepBackTest, ACellWrittenThroughAComputedAddressGetsItsByteBack) {
     debugger.StepBack(); // writeram
     EXPECT_EQ(board.Memory().Ram(0x5A), 0xC3);
     EXPECT_EQ(debugger.StatusBytes[0], 0);
-    EXPECT_EQ(debugger.StatusBytes[1], 4); // mov and mov take two bytes each
+    EXPECT_EQ(debugger.StatusBytes[1], 6); // the writeram, after two three-byte moves
 }
 
 TEST_F(StepBackTest, ACallAndItsReturnAreUndoneWithTheStack) {
-    Load({"        mov B0, 1", "        call subr", "        mov B0, 3", "        jmp 0",
+    Load({"top:    mov B0, 1", "        call subr", "        mov B0, 3", "        jmp top",
           "subr:    mov B0, 2", "        ret", "END"});
     Step(); // mov
     Step(); // call
@@ -231,7 +231,7 @@ TEST_F(StepBackTest, ACallAndItsReturnAreUndoneWithTheStack) {
     debugger.StepBack(); // the call undone
     EXPECT_EQ(board.Memory().Ram(0x42), 0xE0);
     EXPECT_EQ(debugger.StatusBytes[2], 0xE0);
-    EXPECT_EQ(debugger.StatusBytes[1], 2); // the call's address (mov B0, 1 takes two bytes)
+    EXPECT_EQ(debugger.StatusBytes[1], 3); // the call's address, after a three-byte move
     // The program runs on from the call again.
     Step();
     Step();
@@ -260,15 +260,17 @@ TEST_F(StepBackTest, OutputLinesOfUndoneStepsAreCountedForTheWindow) {
     for (int n = 0; n < 4; ++n)
         Step();
     EXPECT_EQ(window.echoLines.size(), 1U);
+    debugger.StepBack(); // inc
     debugger.StepBack(); // jmp
+    EXPECT_EQ(window.undoneLines, 0);
     debugger.StepBack(); // debug
     EXPECT_EQ(window.echoLines.size(), 1U); // the line stays; the window marks it
     EXPECT_EQ(window.undoneLines, 1);
-    EXPECT_EQ(debugger.Steps().Size(), 2U);
+    EXPECT_EQ(debugger.Steps().Size(), 1U);
 }
 
 TEST_F(StepBackTest, APinTheUndoneStepDroveIsNotDrivenBack) {
-    Load({"        toggle PIN0", "        inc B2", "        jmp 0", "END"});
+    Load({"DEFINE LED PIN0", "top:    toggle LED", "        inc B2", "        jmp top", "END"});
     Step();
     EXPECT_EQ(board.Memory().Ram(0x40), 0);
     debugger.StepBack();
