@@ -165,7 +165,6 @@ TEST_P(StepBackFaultTest, AFailedWriteBackKeepsTheHistoryAndNamesTheCell) {
         const int failing = std::uniform_int_distribution<int>(1, 19)(random);
         for (int n = 19; n > failing; --n)
             debugger.StepBack();
-        const auto after = WholeRam();
         GetParam().inject(board);
         debugger.StepBack();
         ASSERT_EQ(Messages().size(), 1U);
@@ -177,7 +176,6 @@ TEST_P(StepBackFaultTest, AFailedWriteBackKeepsTheHistoryAndNamesTheCell) {
             board.PlugIn();
             continue;
         }
-        (void)after;
         TickUntilQuiet(); // a late reply arrives meanwhile
         debugger.StepBack();
         EXPECT_EQ(WholeRam(), before[static_cast<std::size_t>(failing)]);
