@@ -10,9 +10,9 @@ namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
     return !listing && !listingLines && !selection && !markedLines && !sourcePosition && !header &&
-           !registers && !registerFontSize && !stack && echoLines.empty() &&
-           !stepBack && !stepBackNote && chooserEntries.empty() && !addressed && !waitingFor && !monitorRunning && !show &&
-           !redrawLater;
+           !registers && !registerFontSize && !stack && echoLines.empty() && !stepBack &&
+           !stepBackNote && chooserEntries.empty() && !addressed && !waitingFor &&
+           !monitorRunning && !show && !redrawLater;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)

@@ -18,7 +18,8 @@ namespace {
 
 // The cells every dump carries: what the host knows of them before and after each step.
 bool InDump(std::uint8_t address) {
-    return (address >= TargetRam::ProgramCounterHigh && address < TargetRam::ProgramCounterHigh + 7) ||
+    return (address >= TargetRam::ProgramCounterHigh &&
+            address < TargetRam::ProgramCounterHigh + 7) ||
            (address >= TargetRam::Registers && address < TargetRam::StackEnd);
 }
 
@@ -47,12 +48,15 @@ void Debugger::BeginStepRecord() {
     std::array<std::uint8_t, 4> bytes{};
     for (std::size_t k = 0; k < bytes.size(); ++k)
         bytes[k] = ImageCell((pc + static_cast<std::int32_t>(k)) & 0x7FF);
-    const DecodedInstruction instruction =
-        TableDecoder().Decode(std::span<const std::uint8_t, 4>(bytes), static_cast<std::uint16_t>(pc));
+    const DecodedInstruction instruction = TableDecoder().Decode(
+        std::span<const std::uint8_t, 4>(bytes), static_cast<std::uint16_t>(pc));
     const OperationId operation =
-        instruction.slot < 0 ? OperationId::None
-                             : InstructionRows()[static_cast<std::size_t>(instruction.slot)].operation;
-    const auto byteRegister = [this](int number) { return RamImage[static_cast<std::size_t>(number & 0x1F)]; };
+        instruction.slot < 0
+            ? OperationId::None
+            : InstructionRows()[static_cast<std::size_t>(instruction.slot)].operation;
+    const auto byteRegister = [this](int number) {
+        return RamImage[static_cast<std::size_t>(number & 0x1F)];
+    };
     const auto wordRegister = [this](int number) {
         const auto high = static_cast<std::size_t>(2 * (number & 0x1F));
         return static_cast<std::uint16_t>(RamImage[high] << 8 | RamImage[high + 1]);

@@ -37,6 +37,7 @@ void Debugger::AttachWindow(DebuggerWindow* window) {
     windows_.push_back(window);
     window_ = window;
     window_->SetAddressed(true);
+    ShowStepBackState();
 }
 
 void Debugger::DetachWindow(DebuggerWindow* window) {

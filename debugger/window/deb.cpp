@@ -246,8 +246,8 @@ void deb::FollowRegisterFont() {
 void deb::ArrangeControls() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(kSpacing);
-    for (QWidget* control : std::initializer_list<QWidget*>{step, stepBack, run, stop, b1_option, b2_option,
-                                                            w1_option, w2_option, Hyperdeb, chg})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             step, stepBack, run, stop, b1_option, b2_option, w1_option, w2_option, Hyperdeb, chg})
         topRow->addWidget(control);
     topRow->addStretch();
 

@@ -29,8 +29,8 @@ std::vector<std::string> GeneratedProgram(std::uint32_t seed) {
     const auto pick = [&random](int count) {
         return static_cast<int>(std::uniform_int_distribution<int>(0, count - 1)(random));
     };
-    constexpr std::array kAddresses = {0x00, 0x3F, 0x47, 0x50, 0x7F, 0x9F, 0xA3, 0xB0, 0xE4, 0xF0,
-                                       0xFF};
+    constexpr std::array kAddresses = {0x00, 0x3F, 0x47, 0x50, 0x7F, 0x9F,
+                                       0xA3, 0xB0, 0xE4, 0xF0, 0xFF};
     std::vector<std::string> lines;
     lines.emplace_back("start:  mov B0, " + std::to_string(pick(256)));
     const int length = 12 + pick(20);
@@ -261,7 +261,7 @@ TEST_F(StepBackTest, OutputLinesOfUndoneStepsAreCountedForTheWindow) {
     debugger.StepBack(); // inc
     debugger.StepBack(); // jmp
     EXPECT_EQ(window.undoneLines, 0);
-    debugger.StepBack(); // debug
+    debugger.StepBack();                    // debug
     EXPECT_EQ(window.echoLines.size(), 1U); // the line stays; the window marks it
     EXPECT_EQ(window.undoneLines, 1);
     EXPECT_EQ(debugger.Steps().Size(), 1U);
