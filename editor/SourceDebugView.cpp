@@ -62,7 +62,7 @@ void SourceDebugView::BuildMenu() {
     mnuDebugStepOut =
         DebugItem(editor_, mnuDebug, "mnuDebugStepOut", "Step o&ut", Qt::SHIFT | Qt::Key_F11);
     mnuDebugStepBack =
-        DebugItem(editor_, mnuDebug, "mnuDebugStepBack", "Step &back", Qt::CTRL | Qt::Key_F11);
+        DebugItem(editor_, mnuDebug, "mnuDebugStepBack", "Step bac&k", Qt::CTRL | Qt::Key_F11);
     mnuDebugRunToCaret =
         DebugItem(editor_, mnuDebug, "mnuDebugRunToCaret", "Run to &caret", Qt::CTRL | Qt::Key_F10);
     mnuDebug->addSeparator();

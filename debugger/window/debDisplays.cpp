@@ -113,7 +113,8 @@ void deb::AddEchoLine(const std::string& line) {
     // costs the same however many came before it.
     QTextDocument* document = echo->document();
     QTextCursor top(document);
-    top.insertText(DisplayText(line) + QLatin1Char('\n'));
+    // In its own plain format: a greyed line of an undone step below it lends it nothing.
+    top.insertText(DisplayText(line) + QLatin1Char('\n'), QTextCharFormat());
     // The text ends with a line break, so the last block is empty and the one before it is
     // the oldest line; it goes with the break in front of it.
     if (document->blockCount() > kEchoLinesKept + 1) {

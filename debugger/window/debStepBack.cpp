@@ -14,7 +14,11 @@
 namespace voklink {
 namespace {
 
-constexpr int kUndoneLine = 1; // the user state of an echo block sent by an undone step
+// A line of an undone step is struck through: its characters carry the mark, which stays with
+// them when a newer line is inserted in front (a block's own state would not).
+bool Undone(const QTextBlock& block) {
+    return block.length() > 1 && block.begin().fragment().charFormat().fontStrikeOut();
+}
 
 } // namespace
 
@@ -59,12 +63,11 @@ void deb::MarkEchoLinesUndone(int count) {
     grey.setFontStrikeOut(true);
     for (QTextBlock block = echo->document()->firstBlock(); block.isValid() && count > 0;
          block = block.next()) {
-        if (block.userState() == kUndoneLine || block.length() <= 1)
+        if (Undone(block) || block.length() <= 1)
             continue;
         QTextCursor line(block);
         line.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         line.mergeCharFormat(grey);
-        block.setUserState(kUndoneLine);
         --count;
     }
 }
@@ -74,7 +77,7 @@ std::vector<int> deb::UndoneEchoRows() const {
     int row = 0;
     for (QTextBlock block = echo->document()->firstBlock(); block.isValid();
          block = block.next(), ++row) {
-        if (block.userState() == kUndoneLine)
+        if (Undone(block))
             rows.push_back(row);
     }
     return rows;

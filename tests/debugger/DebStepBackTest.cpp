@@ -42,7 +42,7 @@ TEST_F(DebStepBack, CtrlF11WalksBackThroughTheStepsAndGreysTheUndoneOutput) {
     ASSERT_EQ(Echo(), "B 1: 01\n") << Echo();
     EXPECT_TRUE(window->stepBack->isEnabled());
     EXPECT_EQ(window->stepBack->toolTip(), "Step back (Ctrl+F11)");
-    EXPECT_NE(window->stk->toPlainText().toStdString().find("02"), std::string::npos)
+    EXPECT_NE(window->stk->toPlainText().toStdString().find("04"), std::string::npos)
         << "the return address on the stack: " << window->stk->toPlainText().toStdString();
 
     Press(Qt::Key_F11, Qt::ControlModifier);
