@@ -282,5 +282,18 @@ TEST_F(StepBackTest, APinTheUndoneStepDroveIsNotDrivenBack) {
     EXPECT_EQ(window.stepBackNote, "");
 }
 
+TEST_F(StepBackTest, AByteTheProgramWroteIntoRomGetsItsOldByteBack) {
+    Load({"top:    mov W1, 0x0055", "        mov W2, 0x0100", "        writerom W1, W2",
+          "        jmp top", "END"});
+    board.Memory().SetRom(0x100, 0xA7);
+    for (int n = 0; n < 3; ++n)
+        Step();
+    ASSERT_EQ(board.Memory().Rom(0x100), 0x55);
+    debugger.StepBack();
+    EXPECT_EQ(board.Memory().Rom(0x100), 0xA7);
+    EXPECT_EQ(window.stepBackNote, "");
+    EXPECT_TRUE(Messages().empty());
+}
+
 } // namespace
 } // namespace voklink::testing
