@@ -58,7 +58,7 @@ void Debugger::BeginStepRecord() {
         return RamImage[static_cast<std::size_t>(number & 0x1F)];
     };
     const auto wordRegister = [this](int number) {
-        const auto high = static_cast<std::size_t>(2 * (number & 0x1F));
+        const std::size_t high = 2 * static_cast<std::size_t>(number & 0x1F);
         return static_cast<std::uint16_t>(RamImage[high] << 8 | RamImage[high + 1]);
     };
     int written = -1;

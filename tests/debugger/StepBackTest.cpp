@@ -43,7 +43,7 @@ std::vector<std::string> GeneratedProgram(std::uint32_t seed) {
             lines.push_back("        mov " + r + ", " + std::to_string(pick(256)));
             break;
         case 1:
-            lines.push_back("        add " + r + ", " + s);
+            lines.push_back("        add " + r + ", " += s);
             break;
         case 2:
             lines.push_back("        inc W" + std::to_string(pick(4)));
@@ -67,7 +67,7 @@ std::vector<std::string> GeneratedProgram(std::uint32_t seed) {
             lines.push_back("        debug " + r);
             break;
         default:
-            lines.push_back("        cmp " + r + ", " + s);
+            lines.push_back("        cmp " + r + ", " += s);
             break;
         }
     }
@@ -101,6 +101,7 @@ class StepBackTest : public SimulatedBoardTest {
     // the board holds them (the road does not read those).
     std::vector<int> WholeRam() {
         std::vector<int> ram;
+        ram.reserve(256);
         for (int a = 0; a < 0xA0; ++a)
             ram.push_back(board.Memory().Ram(static_cast<std::uint8_t>(a)));
         memory.ReadRamClick();
