@@ -75,6 +75,7 @@ void Application::ConnectDebugCommands() {
     commands.step = click(&deb::step);
     commands.stepOver = trigger(&deb::stepOver);
     commands.stepOut = trigger(&deb::stepOut);
+    commands.stepBack = click(&deb::stepBack);
     commands.runToLine = [this](int line) {
         if (deb* window = AddressedWindow())
             window->RunToSourceLine(line);

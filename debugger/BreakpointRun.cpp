@@ -89,6 +89,7 @@ void Debugger::SendRun(RunEvent run) {
     }
     link_.ReadReply();
     MoveRunState(runState_, run);
+    ForgetSteps(kHistoryClearedByRun);
     if (window_ != nullptr)
         window_->StartMonitor();
 }
@@ -119,6 +120,7 @@ void Debugger::BreakpointsOnEvent(std::uint8_t code) {
         programCounterKnown_ = true;
         if (IsSteppingState(runState_))
             MoveRunState(runState_, RunEvent::StepDumpEnded);
+        EndStepRecord();
         if (breakDump_.opened)
             breakDump_ = BreakDump{.hitToServe = true};
     } else if (code == EventBadCommand && runState_ != RunControlState::AtBreak) {

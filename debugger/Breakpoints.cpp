@@ -144,7 +144,9 @@ bool Debugger::ProgramDownloaded() {
     std::erase_if(unsure_, [&](std::int32_t address) { return patched_.count(address) == 0; });
     programCounterOwed_ = -1;
     MoveRunState(runState_, RunEvent::Reset);
+    ForgetSteps(kHistoryClearedByReset);
     programCounterKnown_ = false;
+    preparedStateShown_ = false;
     runTarget_ = -1;
     steppedOver_ = -1;
     breakDump_ = {};

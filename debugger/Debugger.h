@@ -9,6 +9,7 @@
 #include "debugger/RunStateMachine.h"
 #include "debugger/SnapshotHistory.h"
 #include "debugger/SourcePosition.h"
+#include "debugger/StepHistory.h"
 #include "debugger/TargetRunState.h"
 #include "timeline/DumpRecord.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -202,6 +204,27 @@ class Debugger {
     std::string UnconfirmedCellsMessage() const;
     void ShowBreakpointMarks();
 
+    // --- Step back (StepBack.cpp) ------------------------------------------------------------
+    // Writes the board's state before the newest recorded step back into its RAM (the cells
+    // that differ, then the program counter), each write confirmed by its reply. A write not
+    // confirmed names the cell and leaves the history as it was. Steps are recorded from a
+    // halted board (the step button, F11, a step over or out that is a step); a run starts the
+    // history anew.
+    void StepBack();
+    const StepHistory& Steps() const { return steps_; }
+    // The RAM writes the last step back made.
+    int LastStepBackExchanges() const { return lastStepBackExchanges_; }
+    static constexpr const char* kStepBackWhileRunning =
+        "Step back: the program runs; stop it first";
+    static constexpr const char* kHistoryClearedByRun =
+        "Step back: a run is not recorded, so the step history starts anew after it";
+    static constexpr const char* kHistoryClearedByReset =
+        "Step back: the program was loaded or reset, so no step is recorded yet";
+    static constexpr const char* kFirstStepReached =
+        "Step back: this is where the first recorded step started";
+    static constexpr const char* kPinsNotDrivenBack =
+        "pins the undone step drove are not driven back";
+
     // --- The source view (SourcePosition.cpp) ---------------------------------------------
     // Where the program stands by line of the downloaded text, with the breakpoints' lines.
     SourcePosition CurrentSourcePosition() const;
@@ -232,6 +255,11 @@ class Debugger {
     bool PayProgramCounterOwed();
     bool ServePendingHit();
     std::int32_t ShownProgramCounter() const;
+    // The step history (StepBack.cpp).
+    void BeginStepRecord();
+    void EndStepRecord();
+    void ForgetSteps(const std::string& why);
+    void ShowStepBackState();
 
     // Every run-control decision reads this state; it moves only through RunTransitions().
     RunControlState runState_ = RunControlState::Halted;
@@ -272,6 +300,14 @@ class Debugger {
     bool pollSettled_ = false;         // the last poll series ended because nothing came
     // A fault halted the program; its patched cells go back once the board is quiet.
     bool faultPending_ = false;
+
+    // The recorded steps, and the step on its way whose dump has not closed yet.
+    StepHistory steps_;
+    std::optional<StepRecord> pendingStep_;
+    int lastStepBackExchanges_ = 0;
+    // The host shows the prepared board (PrepareStart) and no dump came since: what the board
+    // holds is known all the same (the reset cleared it), the stack pointer at the stack's bottom.
+    bool preparedStateShown_ = false;
 
     std::uint8_t Reply(int k) const;
     std::uint8_t ImageCell(std::int32_t address) const;

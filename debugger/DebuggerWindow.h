@@ -47,6 +47,14 @@ class DebuggerWindow {
     // echo: one more debug output line on top of the others (the line without its CR LF).
     virtual void AddEchoLine(const std::string& line) = 0;
 
+    // The newest count output lines not marked yet were sent by steps undone: marked as undone
+    // (greyed), they stay in the box. A window without an output box ignores it.
+    virtual void MarkEchoLinesUndone(int count) { (void)count; }
+    // The step-back button: on when whyOff is empty, else off with whyOff as its tooltip.
+    virtual void SetStepBack(const std::string& whyOff) { (void)whyOff; }
+    // What the last step back did not undo (pins, a ROM cell), for the status line; "" none.
+    virtual void SetStepBackNote(const std::string& note) { (void)note; }
+
     // Whether the debugger addresses this window: only the newest open one gets the board's
     // state and sends commands; an older one says so and refuses run, step, stop and chg
     // until it is addressed again.

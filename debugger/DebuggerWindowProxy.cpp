@@ -10,9 +10,9 @@ namespace voklink {
 
 bool DebuggerWindowProxy::Frame::Empty() const {
     return !listing && !listingLines && !selection && !markedLines && !sourcePosition && !header &&
-           !registers && !registerFontSize && !stack && echoLines.empty() &&
-           chooserEntries.empty() && !addressed && !waitingFor && !monitorRunning && !show &&
-           !redrawLater;
+           !registers && !registerFontSize && !stack && echoLines.empty() && !stepBack &&
+           !stepBackNote && chooserEntries.empty() && !addressed && !waitingFor &&
+           !monitorRunning && !show && !redrawLater;
 }
 
 DebuggerWindowProxy::DebuggerWindowProxy(UiBridge& ui, RunWindow& window, Clock* clock)
@@ -77,8 +77,16 @@ void DebuggerWindowProxy::Deliver(const std::shared_ptr<Shared>& shared) {
         window->SetRegisters(*frame.registers);
     if (frame.stack)
         window->SetStack(*frame.stack);
-    for (const std::string& line : frame.echoLines)
-        window->AddEchoLine(line);
+    for (const Frame::EchoEntry& entry : frame.echoLines) {
+        if (entry.undone > 0)
+            window->MarkEchoLinesUndone(entry.undone);
+        else
+            window->AddEchoLine(entry.line);
+    }
+    if (frame.stepBack)
+        window->SetStepBack(*frame.stepBack);
+    if (frame.stepBackNote)
+        window->SetStepBackNote(*frame.stepBackNote);
     for (const std::vector<std::string>& entries : frame.chooserEntries)
         window->FillRegisterChooser(entries);
     if (frame.addressed)
@@ -161,7 +169,20 @@ void DebuggerWindowProxy::SetStack(const std::string& text) {
 }
 
 void DebuggerWindowProxy::AddEchoLine(const std::string& line) {
-    Update([&](Frame& frame) { frame.echoLines.push_back(line); });
+    Update([&](Frame& frame) { frame.echoLines.push_back({.line = line, .undone = 0}); });
+}
+
+void DebuggerWindowProxy::MarkEchoLinesUndone(int count) {
+    if (count > 0)
+        Update([&](Frame& frame) { frame.echoLines.push_back({.line = {}, .undone = count}); });
+}
+
+void DebuggerWindowProxy::SetStepBack(const std::string& whyOff) {
+    Update([&](Frame& frame) { frame.stepBack = whyOff; });
+}
+
+void DebuggerWindowProxy::SetStepBackNote(const std::string& note) {
+    Update([&](Frame& frame) { frame.stepBackNote = note; });
 }
 
 void DebuggerWindowProxy::SetAddressed(bool addressed) {

@@ -51,6 +51,9 @@ class DebuggerWindowProxy final : public RunWindow {
     void SetRegisterFontSize(double points) override;
     void SetStack(const std::string& text) override;
     void AddEchoLine(const std::string& line) override;
+    void MarkEchoLinesUndone(int count) override;
+    void SetStepBack(const std::string& whyOff) override;
+    void SetStepBackNote(const std::string& note) override;
     void SetAddressed(bool addressed) override;
     void SetWaitingFor(const std::string& reason) override;
     void StopMonitor() override;
@@ -73,7 +76,15 @@ class DebuggerWindowProxy final : public RunWindow {
         std::optional<std::string> registers;
         std::optional<double> registerFontSize;
         std::optional<std::string> stack;
-        std::vector<std::string> echoLines; // oldest first
+        // Output lines and the marks of undone ones, oldest first, in the order they came: a
+        // mark counts the lines before it.
+        struct EchoEntry {
+            std::string line;
+            int undone = 0; // > 0: a mark of that many lines, no line
+        };
+        std::vector<EchoEntry> echoLines;
+        std::optional<std::string> stepBack;
+        std::optional<std::string> stepBackNote;
         std::vector<std::vector<std::string>> chooserEntries;
         std::optional<bool> addressed;
         std::optional<std::string> waitingFor;

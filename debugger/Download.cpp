@@ -87,6 +87,8 @@ bool Debugger::ResetTarget(ResetProgress progress) {
                                 " ->");
     if (ready) {
         MoveRunState(runState_, RunEvent::Reset);
+        ForgetSteps(kHistoryClearedByReset);
+        preparedStateShown_ = false;
         // The reset ended whatever break was waiting to be served; the program starts at 0.
         breakDump_ = {};
         programCounterOwed_ = -1;
@@ -148,6 +150,7 @@ bool Debugger::PrepareStart() {
         return false;
     WriteRam(TargetRam::Control, 0);
     ShowPreparedBoard();
+    preparedStateShown_ = true;
     return true;
 }
 

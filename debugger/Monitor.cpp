@@ -73,8 +73,11 @@ bool Debugger::HandleDebugEvent() {
     BreakpointsOnEvent(code);
 
     if (window_ != nullptr) {
-        if (const std::string line = EventLine(); !line.empty())
+        if (const std::string line = EventLine(); !line.empty()) {
             window_->AddEchoLine(line);
+            if (pendingStep_)
+                ++pendingStep_->outputLines;
+        }
     }
     if (EventObserver) {
         std::array<std::uint8_t, 8> event{};

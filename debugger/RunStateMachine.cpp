@@ -30,6 +30,10 @@ constexpr const char* kResetWindow = "the progress text, then the prepared board
 constexpr const char* kWithheldWire = "the stepped-over cell armed again when it is wanted";
 constexpr const char* kWithheldWindow = "the state after the step";
 
+constexpr const char* kStepBackWire =
+    "the cells that differ and the program counter written, each confirmed by its reply";
+constexpr const char* kStepBackWindow = "the state before the step; undone output marked";
+
 constexpr std::array kTransitions = {
     RunTransition{S::Halted, E::Run, S::Running, kRunWire, kRunWindow},
     RunTransition{S::AtBreak, E::Run, S::Running, kRunWire, kRunWindow},
@@ -87,6 +91,9 @@ constexpr std::array kTransitions = {
     RunTransition{S::SteppedOverBreakpoint, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::Halted, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::AtBreak, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
+
+    RunTransition{S::Halted, E::StepBack, S::Halted, kStepBackWire, kStepBackWindow},
+    RunTransition{S::AtBreak, E::StepBack, S::Halted, kStepBackWire, kStepBackWindow},
 
     RunTransition{S::Stepping, E::StepDumpEnded, S::Halted, "", kStepEndWindow},
     RunTransition{S::SteppingOverBreakpoint, E::StepDumpEnded, S::SteppedOverBreakpoint, "",
@@ -189,6 +196,8 @@ std::string RunEventName(RunEvent event) {
         return "reset";
     case E::RunWithheld:
         return "run withheld";
+    case E::StepBack:
+        return "step back";
     }
     return "unknown";
 }

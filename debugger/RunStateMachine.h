@@ -42,6 +42,7 @@ enum class RunEvent {
     Stop,               // CmdStop sent: the stop button, a release of the breakpoints
     Reset,              // the board answered the reset as ready, or a program was downloaded
     RunWithheld,        // the run after a step over a breakpoint is not made
+    StepBack,           // the state before the newest recorded step written back
 };
 
 struct RunTransition {

@@ -37,6 +37,7 @@ void Debugger::AttachWindow(DebuggerWindow* window) {
     windows_.push_back(window);
     window_ = window;
     window_->SetAddressed(true);
+    ShowStepBackState();
 }
 
 void Debugger::DetachWindow(DebuggerWindow* window) {
@@ -86,9 +87,18 @@ void Debugger::StepProgram() {
 
 // CmdStep for the step button or the step over a breakpoint before a run.
 void Debugger::SendStep(RunEvent event) {
+    // A step from a halted board whose state a dump showed is recorded; a step sent before the
+    // last one's dump came leaves a state the host never saw, so the history starts anew.
+    if (event == RunEvent::Step && (programCounterKnown_ || preparedStateShown_) &&
+        (runState_ == RunControlState::Halted || runState_ == RunControlState::AtBreak))
+        BeginStepRecord();
+    else
+        ForgetSteps(kHistoryClearedByRun);
     link_.SendCommand(CmdStep);
-    if (!BoardFound())
+    if (!BoardFound()) {
+        pendingStep_.reset();
         return;
+    }
     MoveRunState(runState_, event);
     RefreshDebugView();
     if (window_ != nullptr)

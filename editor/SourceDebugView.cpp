@@ -61,6 +61,8 @@ void SourceDebugView::BuildMenu() {
     mnuDebugStepOver = DebugItem(editor_, mnuDebug, "mnuDebugStepOver", "Step &over", Qt::Key_F10);
     mnuDebugStepOut =
         DebugItem(editor_, mnuDebug, "mnuDebugStepOut", "Step o&ut", Qt::SHIFT | Qt::Key_F11);
+    mnuDebugStepBack =
+        DebugItem(editor_, mnuDebug, "mnuDebugStepBack", "Step bac&k", Qt::CTRL | Qt::Key_F11);
     mnuDebugRunToCaret =
         DebugItem(editor_, mnuDebug, "mnuDebugRunToCaret", "Run to &caret", Qt::CTRL | Qt::Key_F10);
     mnuDebug->addSeparator();
@@ -79,6 +81,8 @@ void SourceDebugView::BuildMenu() {
             [=, this] { whileSession(commands_.stepOver); });
     connect(mnuDebugStepOut, &QAction::triggered, this,
             [=, this] { whileSession(commands_.stepOut); });
+    connect(mnuDebugStepBack, &QAction::triggered, this,
+            [=, this] { whileSession(commands_.stepBack); });
     connect(mnuDebugRunToCaret, &QAction::triggered, this, &SourceDebugView::RunToCaret);
     connect(mnuDebugBreakpoint, &QAction::triggered, this,
             [this] { ToggleBreakpointAt(CaretBlock()); });
@@ -91,6 +95,7 @@ void SourceDebugView::SetCommands(DebugCommands commands) {
     mnuDebugStep->setEnabled(static_cast<bool>(commands_.step));
     mnuDebugStepOver->setEnabled(static_cast<bool>(commands_.stepOver));
     mnuDebugStepOut->setEnabled(static_cast<bool>(commands_.stepOut));
+    mnuDebugStepBack->setEnabled(static_cast<bool>(commands_.stepBack));
     mnuDebugRunToCaret->setEnabled(static_cast<bool>(commands_.runToLine));
     mnuDebugBreakpoint->setEnabled(static_cast<bool>(commands_.toggleBreakpoint));
 }

@@ -31,6 +31,7 @@ struct DebugCommands {
     std::function<void()> step;
     std::function<void()> stepOver;
     std::function<void()> stepOut;
+    std::function<void()> stepBack;
     std::function<void(int line)> runToLine;
     std::function<void(int line)> toggleBreakpoint;
 };
@@ -67,6 +68,7 @@ class SourceDebugView final : public QObject {
     QAction* mnuDebugStep = nullptr;
     QAction* mnuDebugStepOver = nullptr;
     QAction* mnuDebugStepOut = nullptr;
+    QAction* mnuDebugStepBack = nullptr;
     QAction* mnuDebugRunToCaret = nullptr;
     QAction* mnuDebugBreakpoint = nullptr;
     QLabel* debugStatus = nullptr; // the session's state and line

@@ -160,6 +160,7 @@ void deb::StopPolling() {
 
 void deb::CreateControls() {
     step = Button(this, "step", "step");
+    CreateStepBackControls();
     run = Button(this, "run", "run");
     CreateBreakpointControls();
     CreateDebugKeys();
@@ -246,8 +247,9 @@ void deb::FollowRegisterFont() {
 void deb::ArrangeControls() {
     auto* topRow = new QHBoxLayout;
     topRow->setSpacing(kSpacing);
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             step, run, stop, b1_option, b2_option, w1_option, w2_option, Hyperdeb, chg, timeline})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{step, stepBack, run, stop, b1_option, b2_option, w1_option,
+                                         w2_option, Hyperdeb, chg, timeline})
         topRow->addWidget(control);
     topRow->addStretch();
 
@@ -292,6 +294,7 @@ void deb::ArrangeControls() {
     window->addWidget(regs);
     window->addLayout(lower);
     window->addWidget(waitingLine);
+    window->addWidget(stepBackNote);
     // A fixed border: the window keeps the size its controls need.
     window->setSizeConstraint(QLayout::SetFixedSize);
 }
@@ -326,6 +329,7 @@ void deb::ConnectHandlers() {
     connect(redrawPause, &QTimer::timeout, this, &deb::EndRedrawPause);
     ConnectBreakpointHandlers();
     ConnectDebugKeys();
+    ConnectStepBack();
 }
 
 void deb::ChooseRegisterFromList() {

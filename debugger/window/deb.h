@@ -59,6 +59,13 @@ class deb final : public QWidget, public RunWindow {
     void SetRegisterFontSize(double points) override;
     void SetStack(const std::string& text) override;
     void AddEchoLine(const std::string& line) override;
+    // debStepBack.cpp: undone output lines greyed and struck through; the step-back button
+    // off with its reason as tooltip; the line of what a step back did not undo.
+    void MarkEchoLinesUndone(int count) override;
+    void SetStepBack(const std::string& whyOff) override;
+    void SetStepBackNote(const std::string& note) override;
+    // The rows of echo (0 the newest) marked as sent by undone steps.
+    std::vector<int> UndoneEchoRows() const;
     // An older window says so in its title; its run, step, stop, chg and breakpoint keys are
     // off until it is addressed again.
     void SetAddressed(bool addressed) override;
@@ -98,6 +105,8 @@ class deb final : public QWidget, public RunWindow {
 
     // Controls, named as their objectName.
     QPushButton* step = nullptr;
+    QPushButton* stepBack = nullptr;
+    QLabel* stepBackNote = nullptr;
     QPushButton* run = nullptr;
     QPushButton* stop = nullptr;
     QRadioButton* b1_option = nullptr;
@@ -132,6 +141,7 @@ class deb final : public QWidget, public RunWindow {
     QPushButton* timeline = nullptr;
     // The timeline window, while it is open.
     TimelineWindow* Timeline() const { return timelineWindow_; }
+    QAction* stepBackKey = nullptr; // Ctrl+F11: presses stepBack
 
   signals:
     // Where the program stands, each time the debugger says it changed.
@@ -166,6 +176,8 @@ class deb final : public QWidget, public RunWindow {
     // debTimeline.cpp: the timeline button and its window.
     void CreateTimelineControl();
     void ShowTimeline();
+    void CreateStepBackControls();
+    void ConnectStepBack();
 
     Debugger& debugger_;
     QPointer<TimelineWindow> timelineWindow_;
@@ -188,6 +200,8 @@ class deb final : public QWidget, public RunWindow {
     std::string stackText_;
     bool redrawPending_ = false;
     bool drawingForUser_ = false;
+    bool addressed_ = true;
+    std::string stepBackWhyOff_;
 };
 
 } // namespace voklink

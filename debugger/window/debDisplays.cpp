@@ -113,7 +113,8 @@ void deb::AddEchoLine(const std::string& line) {
     // costs the same however many came before it.
     QTextDocument* document = echo->document();
     QTextCursor top(document);
-    top.insertText(DisplayText(line) + QLatin1Char('\n'));
+    // In its own plain format: a greyed line of an undone step below it lends it nothing.
+    top.insertText(DisplayText(line) + QLatin1Char('\n'), QTextCharFormat());
     // The text ends with a line break, so the last block is empty and the one before it is
     // the oldest line; it goes with the break in front of it.
     if (document->blockCount() > kEchoLinesKept + 1) {
@@ -129,6 +130,8 @@ void deb::SetAddressed(bool addressed) {
     setWindowTitle(addressed ? QString::fromLatin1(kTitle) : QString::fromLatin1(kOlderTitle));
     for (QWidget* control : std::initializer_list<QWidget*>{run, step, stop, chg})
         control->setEnabled(addressed);
+    addressed_ = addressed;
+    stepBack->setEnabled(addressed && stepBackWhyOff_.empty());
     toggleBreakpoint->setEnabled(addressed);
     runToLine->setEnabled(addressed);
     stepOver->setEnabled(addressed);

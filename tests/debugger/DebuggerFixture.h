@@ -46,6 +46,11 @@ class TextWindow : public RunWindow {
     void SetRegisterFontSize(double points) override { registerFontSize = points; }
     void SetStack(const std::string& text) override { stk = text; }
     void AddEchoLine(const std::string& line) override { echoLines.push_back(line); }
+    int undoneLines = 0; // echo lines marked as sent by undone steps
+    std::string stepBackWhyOff, stepBackNote;
+    void MarkEchoLinesUndone(int count) override { undoneLines += count; }
+    void SetStepBack(const std::string& whyOff) override { stepBackWhyOff = whyOff; }
+    void SetStepBackNote(const std::string& note) override { stepBackNote = note; }
     void StopMonitor() override {
         monitorRunning = false;
         ++monitorStops;

@@ -69,6 +69,9 @@ TEST(RunStateMachineTest, EachAllowedPairMovesToItsStateWithItsWireAndWindow) {
          "the monitor stops; the state at the stop"},
         {S::Running, E::Reset, S::Halted, "the reset's or the download's own commands",
          "the progress text, then the prepared board"},
+        {S::AtBreak, E::StepBack, S::Halted,
+         "the cells that differ and the program counter written, each confirmed by its reply",
+         "the state before the step; undone output marked"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(RunStateName(c.from) + " + " + RunEventName(c.event));
@@ -98,6 +101,8 @@ TEST(RunStateMachineTest, APairTheTableDoesNotHoldIsRefusedLoggedAndChangesNothi
         {S::SteppingOverBreakpoint, E::Run,
          "run state: run refused while stepping over a breakpoint"},
         {S::Halted, E::RunWithheld, "run state: run withheld refused while halted"},
+        {S::Running, E::StepBack, "run state: step back refused while running"},
+        {S::Stepping, E::StepBack, "run state: step back refused while stepping"},
         {S::Running, E::StepOver, "run state: step over refused while running"},
         {S::SteppingOut, E::StepOut, "run state: step out refused while stepping out"},
         {S::SteppingOverBreakpoint, E::StepOver,
@@ -116,7 +121,7 @@ TEST(RunStateMachineTest, APairTheTableDoesNotHoldIsRefusedLoggedAndChangesNothi
 // Every pair of states and events is either in the table once or refused.
 TEST(RunStateMachineTest, TheTableHoldsEachPairAtMostOnce) {
     const auto transitions = RunTransitions();
-    EXPECT_EQ(transitions.size(), 74u);
+    EXPECT_EQ(transitions.size(), 76u);
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         for (std::size_t j = i + 1; j < transitions.size(); ++j)
             EXPECT_FALSE(transitions[i].from == transitions[j].from &&

@@ -44,6 +44,7 @@ TEST_F(DocumentTest, MenusCarryTheirCaptionsAndShortcuts) {
         {"mnuDebugStep", "&Step", QKeySequence(Qt::Key_F11)},
         {"mnuDebugStepOver", "Step &over", QKeySequence(Qt::Key_F10)},
         {"mnuDebugStepOut", "Step o&ut", QKeySequence(Qt::SHIFT | Qt::Key_F11)},
+        {"mnuDebugStepBack", "Step bac&k", QKeySequence(Qt::CTRL | Qt::Key_F11)},
         {"mnuDebugRunToCaret", "Run to &caret", QKeySequence(Qt::CTRL | Qt::Key_F10)},
         {"mnuDebugBreakpoint", "Toggle &breakpoint", QKeySequence(Qt::Key_F9)},
     };
