@@ -149,6 +149,17 @@ class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
                 return;
         }
     }
+    // Ticks until one brings nothing while the program is neither running nor stepping.
+    void Settle() {
+        for (int tick = 0; tick < 1000; ++tick) {
+            const int before = handled;
+            debugger.MonitorTick();
+            if (handled == before && debugger.RunState() != TargetRunState::Running &&
+                debugger.RunState() != TargetRunState::Stepping)
+                return;
+        }
+    }
+    int Pc() const { return debugger.StatusBytes[0] << 8 | debugger.StatusBytes[1]; }
     int handled = 0;
     void CountEvents() {
         debugger.EventObserver = [this](const std::array<std::uint8_t, 8>&) { ++handled; };

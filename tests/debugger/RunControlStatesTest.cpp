@@ -20,17 +20,6 @@ class RunControlStatesTest : public SimulatedBoardTest {
   protected:
     RunControlStatesTest() { CountEvents(); }
 
-    int Pc() const { return debugger.StatusBytes[0] << 8 | debugger.StatusBytes[1]; }
-    // Ticks until one brings nothing while the program is neither running nor stepping.
-    void Settle() {
-        for (int tick = 0; tick < 1000; ++tick) {
-            const int before = handled;
-            debugger.MonitorTick();
-            if (handled == before && debugger.RunState() != TargetRunState::Running &&
-                debugger.RunState() != TargetRunState::Stepping)
-                return;
-        }
-    }
     void Ticks(int count) {
         for (int tick = 0; tick < count; ++tick)
             debugger.MonitorTick();

@@ -31,17 +31,6 @@ class StepOverOutTest : public SimulatedBoardTest {
   protected:
     StepOverOutTest() { CountEvents(); }
 
-    int Pc() const { return debugger.StatusBytes[0] << 8 | debugger.StatusBytes[1]; }
-    // Ticks until one brings nothing while the program is neither running nor stepping.
-    void Settle() {
-        for (int tick = 0; tick < 1000; ++tick) {
-            const int before = handled;
-            debugger.MonitorTick();
-            if (handled == before && debugger.RunState() != TargetRunState::Running &&
-                debugger.RunState() != TargetRunState::Stepping)
-                return;
-        }
-    }
     void Steps(int count) {
         for (int k = 0; k < count; ++k) {
             debugger.StepProgram();
