@@ -28,10 +28,12 @@ bool EndsWord(QChar c) {
 
 } // namespace
 
-SourceLanguageHelp::SourceLanguageHelp(frmvok& editor) : QObject(&editor), editor_(editor) {
-    SourceEdit* text = editor.src_code;
+SourceLanguageHelp::SourceLanguageHelp(frmvok& editor)
+    : QObject(&editor), editor_(editor), text_(editor.src_code),
+      viewport_(editor.src_code->viewport()) {
+    SourceEdit* text = text_;
     text->installEventFilter(this);
-    text->viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
     completer = new QCompleter(new QStringListModel(this), this);
     completer->setObjectName("languageCompleter");
     completer->setWidget(text);
@@ -140,8 +142,8 @@ void SourceLanguageHelp::InsertCompletion(const QString& chosen) {
 }
 
 bool SourceLanguageHelp::eventFilter(QObject* watched, QEvent* event) {
-    SourceEdit* text = editor_.src_code;
-    if (watched == text->viewport() && event->type() == QEvent::ToolTip) {
+    SourceEdit* text = text_;
+    if (watched == viewport_ && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QString markdown = HelpAt(text->cursorForPosition(help->pos()).position());
         if (markdown.isEmpty()) {
@@ -149,11 +151,11 @@ bool SourceLanguageHelp::eventFilter(QObject* watched, QEvent* event) {
         } else {
             QTextDocument shown;
             shown.setMarkdown(markdown);
-            QToolTip::showText(help->globalPos(), shown.toHtml(), text->viewport());
+            QToolTip::showText(help->globalPos(), shown.toHtml(), viewport_);
         }
         return true;
     }
-    if (watched == text->viewport() && event->type() == QEvent::MouseButtonPress) {
+    if (watched == viewport_ && event->type() == QEvent::MouseButtonPress) {
         const auto* click = static_cast<QMouseEvent*>(event);
         if (click->button() == Qt::LeftButton && click->modifiers() == Qt::ControlModifier)
             return GoToDefinition(text->cursorForPosition(click->position().toPoint()).position());

@@ -11,10 +11,12 @@
 #include <vector>
 
 class QCompleter;
+class QWidget;
 
 namespace voklink {
 
 class frmvok;
+class SourceEdit;
 
 class SourceLanguageHelp final : public QObject {
     Q_OBJECT
@@ -46,6 +48,10 @@ class SourceLanguageHelp final : public QObject {
     void InsertCompletion(const QString& text);
 
     frmvok& editor_;
+    // The text box and its viewport, kept apart from the editor: while the editor is taken
+    // down, its children still send events here and the editor may no longer be asked.
+    SourceEdit* text_;
+    QWidget* viewport_;
     LanguageService service_;
     std::string analysed_;              // the source text the service answers for
     std::vector<int> editorLineStarts_; // by line - 1: its first position in the editor
