@@ -55,20 +55,16 @@ bool IsToolCommand(const std::string& command) {
     return false;
 }
 
-// A manual page's line as the reader sees it: roff's escapes for a minus sign, a backslash
-// and the zero-width mark that keeps a leading "." from being a request, taken out.
+// A manual page's line as the reader sees it: roff's escapes for a minus sign and a backslash
+// read as those characters, and the zero-width mark that keeps a leading "." from being a
+// request is left out.
 std::string RoffText(const std::string& line) {
     std::string text;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '\\' || i + 1 == line.size()) {
-            text += line[i];
-        } else if (line[i + 1] == '-') {
-            text += '-';
-            ++i;
-        } else if (line[i + 1] == 'e') {
-            text += '\\';
-            ++i;
-        } else if (line[i + 1] == '&') {
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (line[i] == '\\' && (next == '-' || next == 'e' || next == '&')) {
+            if (next != '&')
+                text += next == '-' ? '-' : '\\';
             ++i;
         } else {
             text += line[i];
