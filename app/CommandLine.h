@@ -22,6 +22,8 @@ inline constexpr const char* kUsage =
     "  --simulator  use the simulated board instead of a board on USB\n"
     "  FILE.vok     source file to open at start-up\n"
     "  -h, --help   this text\n"
-    "  --version    the version of voklink\n";
+    "  --version    the version of voklink\n"
+    "exit status: 0 the editor was closed, or this text or the version was printed;\n"
+    "2 an unknown option, more than one file, or no display\n";
 
 } // namespace voklink

@@ -46,7 +46,12 @@ int main(int argc, char** argv) {
     const std::string missingDisplay =
         voklink::MissingDisplayMessage([](const char* name) { return std::getenv(name); });
     if (!missingDisplay.empty()) {
-        std::fputs(missingDisplay.c_str(), stderr);
+        // Arguments that cannot be used are the first thing to mend, display or not. With a
+        // display they are judged after the windowing system has taken its own options.
+        if (!early.error.empty())
+            std::fprintf(stderr, "voklink: %s\n%s", early.error.c_str(), voklink::kUsage);
+        else
+            std::fputs(missingDisplay.c_str(), stderr);
         return 2;
     }
 

@@ -1,6 +1,6 @@
 # Packaging: `cpack -G DEB` in the build folder makes a Debian package of what `cmake --install`
-# installs (the three programs and their manual pages, the desktop entry, the metainfo, the icon,
-# the udev rule, the copyright and the changelog) under /usr.
+# installs (the five programs and their manual pages, the desktop entry, the metainfo, the icon,
+# the udev rule, the copyright, the changelog and the editors' set-up) under /usr.
 set(VOKLINK_PACKAGE_MAINTAINER
     "Voklink maintainers <maintainers@users.noreply.c-seed-238b1d0a.example>"
     CACHE STRING "Maintainer named in the Debian package")
@@ -45,9 +45,9 @@ simulated board that speaks the same protocol lets every part run without
 hardware.
 .
 The package holds the application voklink, the command-line assembler
-voklink-asm, the command-line simulator voklink-sim, the language server
-voklink-lsp for other editors and the udev rule that lets the user logged
-in at the seat open the board.]])
+voklink-asm, the command-line simulator voklink-sim, the test runner
+voklink-test, the language server voklink-lsp for other editors and the
+udev rule that lets the user logged in at the seat open the board.]])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The programs are built with debug information; the package carries them without it.
 set(CPACK_STRIP_FILES TRUE)

@@ -38,9 +38,8 @@ std::string DiagnoseMissingBoard(HidBackend& backend) {
     if (!denied.empty())
         return "The board is connected (" + PathList(denied) +
                "), but you have no permission to open it.\r\n"
-               "Install the udev rule app/70-voklink.rules as the README section "
-               "\"Connecting the board (Linux)\" describes, then unplug the board and plug it "
-               "in again.";
+               "Install the udev rule app/70-voklink.rules as \"Connecting the board (Linux)\" "
+               "in docs/installing.md describes, then unplug the board and plug it in again.";
     return "No USB device with vendor ID 0461 and product ID 0065 is connected.\r\n"
            "Plug the board in and check its cable and power; lsusb -d 0461:0065 lists it once "
            "Linux sees it.\r\n"

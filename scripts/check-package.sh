@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package as the README does and checks it with Debian's lintian (no error,
-# no warning) and its AppStream metainfo with appstreamcli; installs the two when missing.
+# Builds the Debian package as docs/installing.md does and checks it with Debian's lintian (no
+# error, no warning) and its AppStream metainfo with appstreamcli; installs the two when missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

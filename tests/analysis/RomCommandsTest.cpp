@@ -87,11 +87,11 @@ TEST(RomCommandsTest, EveryPageAskedForIsPrintedOnce) {
                                       "0018 : 00 00 00     mov       B00,00\n"),
               std::string::npos);
 
-    // The dump's text runs on from page to page: printed whole, it is the window's text.
+    // The dump's text runs on from page to page: printed whole, it is the window's text but
+    // for the window's first line, the character column of no row.
     const RomRun dump = RunRom({"--dump-rom", "--pages", "2", Example("counter.vok")});
     ASSERT_EQ(dump.status, kSimSuccess) << dump.errors;
     ExpectStart(dump.output,
-                "  ................\n"
                 "0000:  40 65 20 08 00 00 40 05  50 05 20 28 00 64 00 65   @e ...@.P. (.d.e\n"
                 "0010:  0A F0 06 70 08 38 B0 00  00 00 00 00 00 00 00 00   ...p.8..........\n");
     EXPECT_NE(dump.output.find("\n0100:  00 00 00 00 00 00 00 00  00 00 00 00 00 00 00 00   "
@@ -99,7 +99,7 @@ TEST(RomCommandsTest, EveryPageAskedForIsPrintedOnce) {
               std::string::npos)
         << "the open row goes on where the first page stopped";
     EXPECT_EQ(Tail(dump.output, "\n0210:  00 \n"), "\n0210:  00 \n");
-    EXPECT_EQ(std::count(dump.output.begin(), dump.output.end(), '\n'), 35);
+    EXPECT_EQ(std::count(dump.output.begin(), dump.output.end(), '\n'), 34);
 }
 
 TEST(RomCommandsTest, ARawImageIsDownloadedAsItIs) {
@@ -109,7 +109,6 @@ TEST(RomCommandsTest, ARawImageIsDownloadedAsItIs) {
     const RomRun dump = RunRom({"--dump-rom", image.Path()});
     ASSERT_EQ(dump.status, kSimSuccess) << dump.errors;
     ExpectStart(dump.output,
-                "  ................\n"
                 "0000:  00 05 12 41 42 43 7F 1F  80 00 00 00 00 00 00 00   ...ABC\x7F.........\n");
 
     const RomRun disassembly = RunRom({"--disassemble", image.Path()});
@@ -188,7 +187,8 @@ TEST(RomCommandsTest, OtherArgumentsAreLeftToTheRunCommand) {
 
     const RomRun help = RunRom({"--disassemble", "--help"});
     EXPECT_EQ(help.status, kSimSuccess);
-    EXPECT_NE(help.output.find("voklink-sim --disassemble [--pages N] FILE\n"), std::string::npos)
+    EXPECT_NE(help.output.find("voklink-sim --disassemble|--dump-rom [--pages N] FILE\n"),
+              std::string::npos)
         << help.output;
 }
 

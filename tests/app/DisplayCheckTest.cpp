@@ -1,5 +1,6 @@
-// Without a display voklink still prints its usage, and otherwise says that no display was
-// found and what to do, with status 2, instead of aborting in the windowing system.
+// Without a display voklink still prints its usage and names arguments it cannot use, and
+// otherwise says that no display was found and what to do, with status 2, instead of aborting
+// in the windowing system.
 #include "app/DisplayCheck.h"
 
 #include <gtest/gtest.h>
@@ -67,18 +68,35 @@ ProcessRun RunWithoutDisplay(const std::string& arguments) {
 }
 
 TEST(DisplayCheck, TheProgramWithoutADisplayPrintsItsUsageOrTheAdviceAndEndsWithStatus2) {
-    const ProcessRun help = RunWithoutDisplay("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.output, "usage: voklink [--simulator] [FILE.vok]\n"
-                           "  --simulator  use the simulated board instead of a board on USB\n"
-                           "  FILE.vok     source file to open at start-up\n"
-                           "  -h, --help   this text\n"
-                           "  --version    the version of voklink\n");
-
-    for (const char* arguments : {"", "--simulator examples/counter.vok"}) {
-        const ProcessRun run = RunWithoutDisplay(arguments);
-        EXPECT_EQ(run.status, 2) << arguments;
-        EXPECT_EQ(run.output, kNoDisplay) << arguments;
+    constexpr const char* kUsage =
+        "usage: voklink [--simulator] [FILE.vok]\n"
+        "  --simulator  use the simulated board instead of a board on USB\n"
+        "  FILE.vok     source file to open at start-up\n"
+        "  -h, --help   this text\n"
+        "  --version    the version of voklink\n"
+        "exit status: 0 the editor was closed, or this text or the version was printed;\n"
+        "2 an unknown option, more than one file, or no display\n";
+    struct Case {
+        const char* arguments;
+        int status;
+        std::string output;
+    };
+    const Case cases[] = {
+        {"--help", 0, kUsage},
+        {"", 2, kNoDisplay},
+        {"--simulator examples/counter.vok", 2, kNoDisplay},
+        // Arguments that cannot be used are named before the missing display.
+        {"--bogus", 2, std::string("voklink: unknown option --bogus\n") + kUsage},
+        {"a.vok b.vok", 2,
+         std::string("voklink: only one file can be opened at start-up\n") + kUsage},
+        {"--simulator -x a.vok", 2, std::string("voklink: unknown option -x\n") + kUsage},
+        // After "--" a name that starts with a dash is a file.
+        {"-- -a.vok", 2, kNoDisplay},
+    };
+    for (const Case& c : cases) {
+        const ProcessRun run = RunWithoutDisplay(c.arguments);
+        EXPECT_EQ(run.status, c.status) << c.arguments;
+        EXPECT_EQ(run.output, c.output) << c.arguments;
     }
 }
 

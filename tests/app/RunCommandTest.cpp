@@ -151,9 +151,9 @@ TEST_F(RunCommandTest, ABoardThatMayNotBeOpenedNamesTheUdevRuleAndTheReadmeSecti
                            "check target, check connection\r\n\r\n"
                            "The board is connected (/dev/hidraw3), but you have no permission to "
                            "open it.\r\n"
-                           "Install the udev rule app/70-voklink.rules as the README section "
-                           "\"Connecting the board (Linux)\" describes, then unplug the board and "
-                           "plug it in again."}));
+                           "Install the udev rule app/70-voklink.rules as \"Connecting the "
+                           "board (Linux)\" in docs/installing.md describes, then unplug the "
+                           "board and plug it in again."}));
     EXPECT_TRUE(usb.written.empty());
 }
 

@@ -223,7 +223,7 @@ TEST_F(SourceDebugTest, MarksFollowTheirLinesThroughEditsOrGo) {
     EXPECT_EQ(Status(), "Halted at line 8 (0000)");
 }
 
-// README's "Your first program", sentence by sentence, with the keys and the editor's arrow.
+// README's "Your first program", step by step, with the keys and the editor's arrow.
 TEST_F(SourceDebugTest, TheFirstProgramWalkThroughHolds) {
     OpenExample("first.vok");
     Key(Qt::Key_F5);
@@ -240,7 +240,18 @@ TEST_F(SourceDebugTest, TheFirstProgramWalkThroughHolds) {
     EXPECT_EQ(Arrow(), 7);
     EXPECT_EQ(Status(), "Halted at line 8 (0005)");
     Window()->Hyperdeb->click();
-    EXPECT_TRUE(Window()->regs->toPlainText().contains("sum")) << "the Symboldeb view";
+    // The Symboldeb view: the newest state first, sum 07 after the first add.
+    EXPECT_TRUE(Window()->regs->toPlainText().contains("\nsum                 07    00    00"))
+        << Window()->regs->toPlainText().toStdString();
+    // One step back and forward again.
+    Key(Qt::Key_F11, Qt::ControlModifier);
+    ASSERT_TRUE(StatusBecomes("Halted at line 7 (0002)")) << Status().toStdString();
+    EXPECT_EQ(Arrow(), 6);
+    EXPECT_TRUE(Window()->regs->toPlainText().contains("\nsum                 00    00    00"))
+        << Window()->regs->toPlainText().toStdString();
+    Key(Qt::Key_F11);
+    Tick();
+    EXPECT_EQ(Status(), "Halted at line 8 (0005)");
 
     ClickGutter(9);
     EXPECT_EQ(Dots(), std::vector<int>{9});

@@ -23,8 +23,8 @@ constexpr const char* kNotConnected =
 std::string NoPermission(const std::string& paths) {
     return "The board is connected (" + paths +
            "), but you have no permission to open it.\r\n"
-           "Install the udev rule app/70-voklink.rules as the README section \"Connecting the "
-           "board (Linux)\" describes, then unplug the board and plug it in again.";
+           "Install the udev rule app/70-voklink.rules as \"Connecting the board (Linux)\" in "
+           "docs/installing.md describes, then unplug the board and plug it in again.";
 }
 
 std::string Silent(const std::string& paths) {

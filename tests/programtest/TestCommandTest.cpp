@@ -340,7 +340,7 @@ TEST_F(VoklinkTest, OnABoardThatCountsNothingBudgetsAreSecondsAndRunsOfInstructi
               "FAIL e\n  " + PathOf("e.toml") + ":6:1: the budget of 0.5 seconds ran out");
 }
 
-// The example test files pass, run as the README shows them.
+// The example test files pass, run as docs/command-line-tools.md shows them.
 TEST_F(VoklinkTest, TheExampleTestFilesPass) {
     for (const char* name : {"counter-tests.toml", "hello-tests.toml"}) {
         const CommandRun run = Test({std::string(VOKLINK_SOURCE_TREE) + "/examples/" + name});

@@ -1,9 +1,10 @@
-// The command examples in README.md and docs/ run as written and print what the text shows.
-// An example is a line "$ COMMAND" inside a fenced block, followed by its output up to the
-// next "$ " line or the end of the block; a line "..." there stands for any number of lines.
-// Only the tools' own commands are run, from a copy of the source tree's examples/ with
-// build/bin beside it, so that "examples/x.vok" and "build/bin/voklink-sim" mean what they
-// mean at the top of the source tree.
+// The command examples in README.md, every document under docs/ and the manual pages run as
+// written and print what the text shows. An example is a line "$ COMMAND" inside a fenced
+// block (in a manual page: inside .EX/.EE or .nf/.fi of its EXAMPLES section), followed by
+// its output up to the next "$ " line or the end of the block; a line "..." there stands for
+// any number of lines. Only the tools' own commands are run, from a copy of the source tree's
+// examples/ with build/bin beside it, so that "examples/x.vok" and "build/bin/voklink-sim"
+// mean what they mean at the top of the source tree.
 #include "support/PrivateDirectory.h"
 
 #include <gtest/gtest.h>
@@ -54,12 +55,50 @@ bool IsToolCommand(const std::string& command) {
     return false;
 }
 
+// A manual page's line as the reader sees it: roff's escapes for a minus sign and a backslash
+// read as those characters, and the zero-width mark that keeps a leading "." from being a
+// request is left out.
+std::string RoffText(const std::string& line) {
+    std::string text;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        if (line[i] == '\\' && (next == '-' || next == 'e' || next == '&')) {
+            if (next != '&')
+                text += next == '-' ? '-' : '\\';
+            ++i;
+        } else {
+            text += line[i];
+        }
+    }
+    return text;
+}
+
+// The EXAMPLES section of a manual page, its example blocks as fenced blocks; the other lines
+// of the page as empty lines, so that line numbers stay those of the page.
+std::vector<std::string> ManualPageExampleLines(const fs::path& page) {
+    std::vector<std::string> lines;
+    bool inExamples = false;
+    for (const std::string& line : Lines(ReadFile(page))) {
+        if (line.rfind(".SH", 0) == 0)
+            inExamples = line == ".SH EXAMPLES";
+        if (!inExamples)
+            lines.emplace_back();
+        else if (line == ".EX" || line == ".EE" || line == ".nf" || line == ".fi")
+            lines.emplace_back("```");
+        else
+            lines.push_back(RoffText(line));
+    }
+    return lines;
+}
+
 std::vector<Example> ExamplesIn(const fs::path& document) {
     std::vector<Example> examples;
     bool inBlock = false;
     bool inExample = false;
     int number = 0;
-    for (const std::string& line : Lines(ReadFile(document))) {
+    const std::vector<std::string> lines =
+        document.extension() == ".1" ? ManualPageExampleLines(document) : Lines(ReadFile(document));
+    for (const std::string& line : lines) {
         ++number;
         if (line.rfind("```", 0) == 0) {
             inBlock = !inBlock;
@@ -101,13 +140,23 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 TEST(DocumentedExamples, RunAsWrittenAndPrintWhatIsShown) {
     const fs::path source = VOKLINK_SOURCE_TREE;
-    std::vector<Example> examples = ExamplesIn(source / "README.md");
-    for (const auto& entry : fs::directory_iterator(source / "docs"))
+    std::vector<fs::path> documents = {source / "README.md"};
+    for (const auto& entry : fs::recursive_directory_iterator(source / "docs"))
         if (entry.path().extension() == ".md")
-            for (Example& example : ExamplesIn(entry.path()))
-                examples.push_back(example);
-    // The README alone shows more than this; fewer means the examples were not found.
+            documents.push_back(entry.path());
+    for (const auto& entry : fs::directory_iterator(source / "man"))
+        if (entry.path().extension() == ".1")
+            documents.push_back(entry.path());
+    std::vector<Example> examples;
+    std::size_t fromManualPages = 0;
+    for (const fs::path& document : documents)
+        for (Example& example : ExamplesIn(document)) {
+            fromManualPages += document.extension() == ".1" ? 1 : 0;
+            examples.push_back(example);
+        }
+    // The documents show more than these; fewer means the examples were not found.
     ASSERT_GE(examples.size(), 8u);
+    ASSERT_GE(fromManualPages, 4u);
 
     testing::PrivateDirectory tree{"voklink-documented-examples"};
     fs::copy(source / "examples", tree.Path() / "examples", fs::copy_options::recursive);

@@ -316,7 +316,7 @@ TEST(LspPipes, AClientThatGoesAwayEndsTheServer) {
 namespace voklink {
 namespace {
 
-// The README's example programs as a client sends them (UTF-8, LF): the diagnostics the
+// The example programs as a client sends them (UTF-8, LF): the diagnostics the
 // server publishes are the keep-going assembly's, and every statement's mnemonic has help.
 TEST(LspExamples, EachExampleGetsItsErrorsAndHelp) {
     struct Example {

@@ -71,7 +71,9 @@ int RunLspCommand(const std::vector<std::string>& args, std::ostream& out, std::
                    "go to definition, references, rename, outline.\n"
                    "  --stdio        talk over standard input and output (the default)\n"
                    "  -h, --help     this text\n"
-                   "  --version      the version of voklink-lsp\n";
+                   "  --version      the version of voklink-lsp\n"
+                   "exit status: 0 the client sent shutdown and then exit, 1 it sent exit\n"
+                   "without shutdown or closed its side of the pipes, 2 an unknown option\n";
             return 0;
         }
         if (arg == "--version") {

@@ -13,6 +13,8 @@
 #include "platform/Windows1252.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 namespace voklink {
 namespace {
@@ -20,6 +22,8 @@ namespace {
 constexpr const char* kProgram = "voklink-sim";
 constexpr std::size_t kRomBytes = 2048;
 constexpr int kMostPages = 100000;
+
+constexpr const char* kEmptyRowColumn = "  ................\r\n";
 
 enum class RomCommand { Disassemble, DumpRom };
 
@@ -87,6 +91,9 @@ bool IsRawImage(const std::string& path) {
 // the disassembler's page whole, the dump's text from where the page before ended.
 class TerminalTextBox final : public AnalyseWindow {
   public:
+    // opening: a first line of the box's text the terminal leaves out.
+    explicit TerminalTextBox(std::string opening = {}) : opening_(std::move(opening)) {}
+
     void SetOutputText(const std::string& text) override {
         text_ = text;
         printed_ = 0;
@@ -94,6 +101,8 @@ class TerminalTextBox final : public AnalyseWindow {
     void AppendOutput(const std::string& text) override { text_ += text; }
 
     void PrintNew(std::ostream& output) {
+        if (printed_ == 0 && !opening_.empty() && text_.starts_with(opening_))
+            printed_ = opening_.size();
         std::string page = text_.substr(std::min(printed_, text_.size()));
         printed_ = text_.size();
         page.erase(std::remove(page.begin(), page.end(), '\r'), page.end());
@@ -103,6 +112,7 @@ class TerminalTextBox final : public AnalyseWindow {
     bool EndsLine() const { return endsLine_; }
 
   private:
+    std::string opening_;
     std::string text_;
     std::size_t printed_ = 0;
     bool endsLine_ = true;
@@ -167,12 +177,11 @@ std::shared_ptr<const AssemblyResult> LoadImage(const RomOptions& options, std::
 } // namespace
 
 std::string RomCommandUsage() {
-    return "       voklink-sim --disassemble [--pages N] FILE\n"
-           "       voklink-sim --dump-rom [--pages N] FILE\n"
-           "  download FILE (a .vok source, or a raw image of up to 2048 bytes named .bin)\n"
-           "  to the simulated board and print N pages (default 1) of the memory window's\n"
-           "  disassembly of ROM (ten lines a page) or of its ROM dump (sixteen rows a page);\n"
-           "  exit status 0 once they are printed\n";
+    return "  downloads FILE (a .vok source, or a raw image of up to 2048 bytes named .bin)\n"
+           "  to the simulated board and prints what the memory window reads back:\n"
+           "  --disassemble  its disassembly of ROM, ten lines a page\n"
+           "  --dump-rom     its ROM dump, sixteen rows a page\n"
+           "  --pages N      how many pages (default 1)\n";
 }
 
 std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostream& output,
@@ -192,7 +201,9 @@ std::optional<int> RunRomCommand(const std::vector<std::string>& args, std::ostr
         return kSimSuccess;
     }
 
-    TerminalTextBox box;
+    // The dump's text opens with the character column of the empty row before address 0, a
+    // line of dots that belongs to no row; the terminal starts at the row of address 0.
+    TerminalTextBox box(options.command == RomCommand::DumpRom ? kEmptyRowColumn : "");
     PagingAnswers answers(box, options.pages, output, errors);
     bool fileError = false;
     const auto program = LoadImage(options, errors, fileError);

@@ -83,21 +83,24 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args) {
 std::string SimUsage() {
     return "usage: voklink-sim [-n COUNT] [--hex|--dec|--bin] [--dumps] [--vcd FILE [--vcd-pins]]\n"
            "                   FILE.vok\n"
+           "       voklink-sim --disassemble|--dump-rom [--pages N] FILE\n"
            "  assembles FILE.vok, downloads it to the simulated board, runs it and prints\n"
            "  its debug output, one line an event, in the order they arrive (control\n"
            "  characters in a text as \\xHH, a backslash as \\\\)\n"
            "  -n COUNT   stop after COUNT instructions (default 100000)\n"
-           "  --dec, --bin  register output in decimal or base 2 (default hexadecimal)\n"
+           "  --hex, --dec, --bin  register output in hexadecimal (the default), decimal\n"
+           "             or base 2\n"
            "  --dumps    also a line for each state dump (while running, at breaks and stops)\n"
            "  --vcd FILE    the dumps' pins and named registers as a VCD file, in the board's\n"
            "                own time (GTKWave, PulseView and sigrok read it)\n"
            "  --vcd-pins    with --vcd: the pins only\n" +
            RomCommandUsage() +
            "  -h, --help    this text\n"
-           "  --version     the version of voklink-sim\n" +
-           "exit status: 0 stopped at a break or after COUNT instructions, 1 assembly or\n"
-           "download failed, 2 usage or file error, 3 a fault halted the board (bytes that\n"
-           "are no instruction, a stack overflow or underflow)\n";
+           "  --version     the version of voklink-sim\n"
+           "exit status: 0 stopped at a break or after COUNT instructions, or the pages were\n"
+           "printed; 1 assembly, reset, download or start failed; 2 usage or file error;\n"
+           "3 a fault halted the board (bytes that are no instruction, a stack overflow or\n"
+           "underflow)\n";
 }
 
 namespace {
