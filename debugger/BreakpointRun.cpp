@@ -116,6 +116,7 @@ void Debugger::BreakpointsOnEvent(std::uint8_t code) {
         breakDump_.opened = true;
     } else if (code == EventStatus) {
         breakDump_.statusCame = breakDump_.opened;
+        series_.statusCame = runState_ == RunControlState::SeriesStepping;
     } else if (code == EventPortMarks) {
         programCounterKnown_ = true;
         if (IsSteppingState(runState_))

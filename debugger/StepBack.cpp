@@ -6,6 +6,7 @@
 #include "assembler/InstructionDecoder.h"
 #include "assembler/InstructionTable.h"
 #include "debugger/RomByteWrite.h"
+#include "debugger/RunStateMachine.h"
 #include "link/HexText.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
@@ -35,8 +36,7 @@ void Debugger::BeginStepRecord() {
     StepRecord record;
     std::copy_n(StatusBytes.begin(), record.status.size(), record.status.begin());
     std::copy_n(RamImage.begin(), record.registers.size(), record.registers.begin());
-    if (!programCounterKnown_)
-        record.status[2] = TargetRam::StackBottom; // the prepared board's, not shown before a dump
+    record.status[2] = KnownStackPointer();
     record.portLevels = PortLevels;
     record.portMarks = PortMarks;
     record.statusRows = StatusHistory;
@@ -109,7 +109,7 @@ void Debugger::ShowStepBackState() {
 }
 
 void Debugger::StepBack() {
-    if (IsRunningState(runState_) || IsSteppingState(runState_)) {
+    if (runState_ != RunControlState::Halted && runState_ != RunControlState::AtBreak) {
         ShowMessage(kStepBackWhileRunning);
         return;
     }
