@@ -263,7 +263,7 @@ class Debugger {
     bool ServePendingHit();
     std::int32_t ShownProgramCounter() const;
     // The step history (StepBack.cpp).
-    void BeginStepRecord();
+    std::string BeginStepRecord();
     void EndStepRecord();
     void ForgetSteps(const std::string& why);
     void ShowStepBackState();

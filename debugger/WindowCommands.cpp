@@ -91,12 +91,14 @@ void Debugger::SendStep(RunEvent event) {
     // last one's dump came leaves a state the host never saw, so the history starts anew.
     const bool recorded = event == RunEvent::Step || event == RunEvent::SeriesStep;
     if (recorded && StepRecordable()) {
-        BeginStepRecord();
-        // A step of a series whose written cell could not be read is not sent: the board did
-        // not answer, and the series would go on unrecorded.
-        if (event == RunEvent::SeriesStep && !pendingStep_) {
-            ShowNoTarget();
-            return;
+        if (const std::string unrecorded = BeginStepRecord(); !unrecorded.empty()) {
+            // A step of a series whose written cell could not be read is not sent: the board
+            // did not answer, and the series would go on unrecorded.
+            if (event == RunEvent::SeriesStep) {
+                ShowNoTarget();
+                return;
+            }
+            ForgetSteps(unrecorded);
         }
     } else {
         ForgetSteps(kHistoryClearedByRun);

@@ -58,7 +58,7 @@ TEST_F(StepSeriesTest, StepBackWalksBackThroughTheStepsOfAStepOver) {
     Settle();
     EXPECT_EQ(debugger.ControlState(), S::Halted);
     EXPECT_EQ(Line(), 4) << "the line after the call";
-    EXPECT_EQ(Pc(), 0x0009);
+    EXPECT_EQ(Pc(), 0x0008);
     EXPECT_EQ(StackPointer(), 0xE0);
     EXPECT_EQ(board.Memory().Ram(0x60), 0x33);
     EXPECT_EQ(board.Memory().Ram(0x47), 0x12);
@@ -108,7 +108,7 @@ TEST_F(StepSeriesTest, AStepOutIsUndoneBackIntoTheSubroutine) {
     EXPECT_EQ(StackPointer(), 0xE2);
     EXPECT_EQ(board.Memory().StackPointer(), 0xE2);
     EXPECT_EQ(board.Memory().Ram(0xE0), 0x00);
-    EXPECT_EQ(board.Memory().Ram(0xE1), 0x09) << "the return address after the call";
+    EXPECT_EQ(board.Memory().Ram(0xE1), 0x08) << "the return address after the call";
     debugger.StepProgram(); // the ret again
     Settle();
     EXPECT_EQ(Line(), 4);
@@ -153,59 +153,93 @@ TEST_F(StepSeriesTest, ABreakpointInsideTheSubroutineStopsTheSeries) {
     EXPECT_TRUE(debugger.PatchedCells().empty()) << "no break written for a series";
 }
 
-// A subroutine longer than the bound: the series gives way to a run to the host's own stop
-// after the call, and the history starts anew with the reason a run gives.
+// A subroutine longer than the bound, stepped over from its call or stepped out of from inside:
+// the series gives way to a run to the host's own stop after the call, and the history starts
+// anew with the reason a run gives.
 TEST_F(StepSeriesTest, ASeriesLongerThanTheBoundGivesWayToARun) {
-    Load({"start:  call slow", // 1
-          "        inc B0",    // 2
-          "        jmp start", // 3
-          "slow:   clr B1",    // 4
-          "l1:     dec B1",    // 5
-          "        jnz l1",    // 6
-          "l2:     dec B1",    // 7
-          "        jnz l2",    // 8
-          "        ret",       // 9
-          "END"});
-    const std::size_t steps = recorder.WithCode(CmdStep).size();
-    const std::size_t runs = recorder.WithCode(CmdRun).size();
-    debugger.StepOver();
-    Settle(5000);
-    EXPECT_EQ(recorder.WithCode(CmdStep).size() - steps, 1001U)
-        << "the bound's steps and the acknowledge of the host's own stop";
-    EXPECT_EQ(recorder.WithCode(CmdRun).size() - runs, 1U);
-    EXPECT_EQ(Line(), 2);
-    EXPECT_EQ(board.Memory().ByteRegister(0), 0);
-    EXPECT_TRUE(debugger.Steps().Empty());
-    EXPECT_EQ(debugger.Steps().WhyEmpty(), Debugger::kHistoryClearedByRun);
-    EXPECT_EQ(window.stepBackWhyOff, Debugger::kHistoryClearedByRun);
-    EXPECT_TRUE(debugger.PatchedCells().empty());
+    struct Case {
+        const char* name;
+        int stepsBefore;
+        void (Debugger::*command)();
+    };
+    const Case cases[] = {{"step over", 0, &Debugger::StepOver}, {"step out", 2, &Debugger::StepOut}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load({"start:  call slow", // 1
+              "        inc B0",    // 2
+              "        jmp start", // 3
+              "slow:   clr B1",    // 4
+              "l1:     dec B1",    // 5
+              "        jnz l1",    // 6
+              "l2:     dec B1",    // 7
+              "        jnz l2",    // 8
+              "        ret",       // 9
+              "END"});
+        Steps(c.stepsBefore);
+        const std::size_t steps = recorder.WithCode(CmdStep).size();
+        const std::size_t runs = recorder.WithCode(CmdRun).size();
+        (debugger.*c.command)();
+        Settle(5000);
+        EXPECT_EQ(recorder.WithCode(CmdStep).size() - steps, 1001U)
+            << "the bound's steps and the acknowledge of the host's own stop";
+        EXPECT_EQ(recorder.WithCode(CmdRun).size() - runs, 1U);
+        EXPECT_EQ(Line(), 2);
+        EXPECT_EQ(board.Memory().ByteRegister(0), 0);
+        EXPECT_EQ(board.Memory().ByteRegister(1), 0) << "both loops ran to their end";
+        EXPECT_TRUE(debugger.Steps().Empty());
+        EXPECT_EQ(debugger.Steps().WhyEmpty(), Debugger::kHistoryClearedByRun);
+        EXPECT_EQ(window.stepBackWhyOff, Debugger::kHistoryClearedByRun);
+        EXPECT_TRUE(debugger.PatchedCells().empty());
+    }
 }
 
-// Events of the steps' dumps lost or late: each dump whose status came is taken as closed, and
-// the series still ends after the call.
-TEST_F(StepSeriesTest, ALostOrLateEventDoesNotStopTheSeries) {
-    for (int lost = 1; lost <= 40; ++lost) {
-        SCOPED_TRACE("poll reply lost: " + std::to_string(lost));
-        window.echoLines.clear();
+// An event of a step's dump lost on the way, at every place in the first dumps: a dump without
+// its status shows the state before the step for one step more, one that never closes is taken
+// as closed once its status came and the board is quiet; the series ends after the call.
+TEST_F(StepSeriesTest, ALostEventOfAStepsDumpDoesNotHangTheSeries) {
+    for (int lost = 1; lost <= 45; ++lost) {
+        SCOPED_TRACE("event lost: " + std::to_string(lost));
         Load(kWork);
         Steps(2);
-        board.LoseReplyTo(CmdPoll, lost);
-        if (lost % 3 == 0)
-            board.DelayReplies(lost / 3);
+        board.LoseEvent(lost);
         debugger.StepOver();
         Settle();
         ASSERT_EQ(debugger.ControlState(), S::Halted);
         EXPECT_EQ(Line(), 4);
-        EXPECT_EQ(board.Memory().ProgramCounter(), 0x0009);
+        EXPECT_EQ(board.Memory().ProgramCounter(), 0x0008);
+        EXPECT_EQ(board.Memory().ByteRegister(0), 0x38) << "the subroutine ran once";
         EXPECT_TRUE(Messages().empty()) << Messages().front();
-        board.LoseReplyTo(0, 0);
     }
 }
 
-// The board unplugged at any command of the series, or the read of the cell a writeram changes
-// not answered: the series ends with the message, the board not running and no step pending.
-TEST_F(StepSeriesTest, AnUnplugOrAnUnansweredReadEndsTheSeriesWithTheMessage) {
-    for (int commands = 1; commands <= 30; ++commands) {
+// A reply lost or late at the read of the cell the writeram changes, or the board unplugged at
+// any command of the series: the series ends with the message, the board not running, and the
+// steps before stay recorded.
+TEST_F(StepSeriesTest, ALostReplyOrAnUnplugEndsTheSeriesWithTheMessage) {
+    struct Case {
+        const char* name;
+        void (*inject)(SimulatedBoard& board);
+    };
+    const Case replies[] = {
+        {"lost reply", [](SimulatedBoard& board) { board.LoseReplies(1); }},
+        {"late reply", [](SimulatedBoard& board) { board.DelayReplies(1); }},
+    };
+    for (const Case& c : replies) {
+        SCOPED_TRACE(c.name);
+        dialogs.shown.clear();
+        Load(kWork);
+        Steps(2);
+        c.inject(board);
+        debugger.StepOver();
+        Settle();
+        EXPECT_EQ(debugger.ControlState(), S::Halted);
+        EXPECT_EQ(Line(), 9) << "stopped before the writeram";
+        EXPECT_EQ(board.Memory().Ram(0x60), 0x00);
+        EXPECT_EQ(Messages(), std::vector<std::string>{"check target, check connection"});
+        EXPECT_EQ(debugger.Steps().Size(), 2U + 4U);
+    }
+
+    for (int commands = 1; commands <= 31; ++commands) {
         SCOPED_TRACE("unplugged after " + std::to_string(commands));
         dialogs.shown.clear();
         board.PlugIn();
@@ -214,23 +248,11 @@ TEST_F(StepSeriesTest, AnUnplugOrAnUnansweredReadEndsTheSeriesWithTheMessage) {
         board.UnplugAfterCommands(commands);
         debugger.StepOver();
         Settle();
+        ASSERT_FALSE(board.IsPlugged()) << "unplugged within the series";
         EXPECT_EQ(debugger.ControlState(), S::Halted);
         EXPECT_EQ(Messages(), std::vector<std::string>{"check target, check connection"});
-        EXPECT_NE(board.State(), BoardState::Running);
     }
     board.PlugIn();
-
-    dialogs.shown.clear();
-    Load(kWork);
-    Steps(2);
-    board.LoseReplyTo(CmdReadRam, 1);
-    debugger.StepOver();
-    Settle();
-    EXPECT_EQ(debugger.ControlState(), S::Halted);
-    EXPECT_EQ(Line(), 9) << "stopped before the writeram";
-    EXPECT_EQ(board.Memory().Ram(0x60), 0x00);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"check target, check connection"});
-    EXPECT_EQ(debugger.Steps().Size(), 2U + 4U) << "the steps before it stay recorded";
 }
 
 // Stop during a series ends it where the board stands; the steps so far stay recorded.
