@@ -83,8 +83,7 @@ constexpr std::array kTransitions = {
     RunTransition{S::AtBreak, E::SeriesStep, S::SeriesStepping, kStepWire, kStepWindow},
     RunTransition{S::SeriesStepped, E::SeriesStep, S::SeriesStepping, kStepWire, kStepWindow},
     RunTransition{S::SeriesStepped, E::SeriesReturned, S::Halted, "", kSeriesReturnedWindow},
-    RunTransition{S::SeriesStepped, E::SeriesAtBreakpoint, S::AtBreak, "",
-                  kSeriesBreakpointWindow},
+    RunTransition{S::SeriesStepped, E::SeriesAtBreakpoint, S::AtBreak, "", kSeriesBreakpointWindow},
     RunTransition{S::SeriesStepped, E::SeriesLost, S::Halted, "", kSeriesLostWindow},
     RunTransition{S::SeriesStepping, E::SeriesLost, S::Halted, "", kSeriesLostWindow},
 

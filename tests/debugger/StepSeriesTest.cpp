@@ -14,20 +14,20 @@ using S = RunControlState;
 
 // The subroutine writes registers, RAM 0x60 through a computed address (writeram), RAM 0x47 (a
 // poke) and the stack.
-const std::vector<std::string> kWork = {"start:  mov B0, 5",       // 1
-                                        "        mov B20, 0x55",   // 2
-                                        "        call work",       // 3
-                                        "        inc B0",          // 4
-                                        "        jmp start",       // 5
-                                        "work:   push W2",         // 6
-                                        "        mov B2, 0x33",    // 7
-                                        "        mov B21, 0x60",   // 8
+const std::vector<std::string> kWork = {"start:  mov B0, 5",        // 1
+                                        "        mov B20, 0x55",    // 2
+                                        "        call work",        // 3
+                                        "        inc B0",           // 4
+                                        "        jmp start",        // 5
+                                        "work:   push W2",          // 6
+                                        "        mov B2, 0x33",     // 7
+                                        "        mov B21, 0x60",    // 8
                                         "        writeram B2, B21", // 9
-                                        "        mov W11, 0x4712", // 10
-                                        "        poke W11",        // 11
-                                        "        add B0, B2",      // 12
-                                        "        pop W2",          // 13
-                                        "        ret",             // 14
+                                        "        mov W11, 0x4712",  // 10
+                                        "        poke W11",         // 11
+                                        "        add B0, B2",       // 12
+                                        "        pop W2",           // 13
+                                        "        ret",              // 14
                                         "END"};
 constexpr int kStepsInWork = 9; // push .. ret
 
@@ -162,7 +162,8 @@ TEST_F(StepSeriesTest, ASeriesLongerThanTheBoundGivesWayToARun) {
         int stepsBefore;
         void (Debugger::*command)();
     };
-    const Case cases[] = {{"step over", 0, &Debugger::StepOver}, {"step out", 2, &Debugger::StepOut}};
+    const Case cases[] = {{"step over", 0, &Debugger::StepOver},
+                          {"step out", 2, &Debugger::StepOut}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Load({"start:  call slow", // 1
