@@ -119,7 +119,7 @@ void Debugger::BreakpointsOnEvent(std::uint8_t code) {
         series_.statusCame = runState_ == RunControlState::SeriesStepping;
     } else if (code == EventPortMarks) {
         programCounterKnown_ = true;
-        if (IsSteppingState(runState_))
+        if (IsSteppingState(runState_) && runState_ != RunControlState::SeriesStepped)
             MoveRunState(runState_, RunEvent::StepDumpEnded);
         EndStepRecord();
         if (breakDump_.opened)

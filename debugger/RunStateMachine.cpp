@@ -258,12 +258,12 @@ TargetRunState BoardRunState(RunControlState state) {
     case S::Stepping:
     case S::SteppingOverBreakpoint:
     case S::SeriesStepping:
+    case S::SeriesStepped: // between two steps of the series: the host steps on by itself
         return TargetRunState::Stepping;
     case S::AtBreak:
         return TargetRunState::AtBreak;
     case S::Halted:
     case S::SteppedOverBreakpoint:
-    case S::SeriesStepped:
         break;
     }
     return TargetRunState::Halted;
