@@ -1,10 +1,13 @@
 // Step-back benchmarks: on each example program, the RAM writes (exchanges with the board) one
-// step back makes, and what a step back costs on the simulated board through the host's road.
+// step back makes, and what a step back costs on the simulated board through the host's road;
+// the exchanges and monitor ticks a step over a call takes, step by step.
 #include "SilentDialogs.h"
 #include "assembler/Assembler.h"
 #include "board/SimulatedBoard.h"
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
+#include "debugger/RunStateMachine.h"
+#include "link/HidBackend.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
 
@@ -19,6 +22,45 @@ namespace {
 using namespace voklink;
 
 constexpr int kSteps = 40;
+
+// Passes everything to the simulated board's backend and counts the reports written to it: one
+// a command, so one an exchange.
+class CountingBackend final : public HidBackend {
+  public:
+    explicit CountingBackend(HidBackend& inner) : inner_(inner) {}
+    std::int64_t writes = 0;
+
+    std::vector<HidInterfaceInfo> EnumerateInterfaces() override {
+        return inner_.EnumerateInterfaces();
+    }
+    std::unique_ptr<HidDevice> Open(const std::string& path) override {
+        auto device = inner_.Open(path);
+        if (!device)
+            return nullptr;
+        return std::make_unique<Device>(*this, std::move(device));
+    }
+
+  private:
+    class Device final : public HidDevice {
+      public:
+        Device(CountingBackend& owner, std::unique_ptr<HidDevice> inner)
+            : owner_(owner), inner_(std::move(inner)) {}
+        std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
+        std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
+        bool Write(std::span<const std::uint8_t> report) override {
+            ++owner_.writes;
+            return inner_->Write(report);
+        }
+        HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
+            return inner_->Read(buffer, timeoutMs);
+        }
+
+      private:
+        CountingBackend& owner_;
+        std::unique_ptr<HidDevice> inner_;
+    };
+    HidBackend& inner_;
+};
 
 struct SteppedExample {
     SimulatedBoard board;
@@ -78,6 +120,61 @@ BENCHMARK_CAPTURE(BM_StepBack, counter, "counter.vok");
 BENCHMARK_CAPTURE(BM_StepBack, first, "first.vok");
 BENCHMARK_CAPTURE(BM_StepBack, hello, "hello.vok");
 BENCHMARK_CAPTURE(BM_StepBack, leds, "leds.vok");
+
+// F10 over a call whose subroutine takes 14 steps (a loop of four rounds), step by step: the
+// exchanges (commands written) and the monitor's ticks it takes, and its CPU time.
+void BM_StepOverACall(benchmark::State& state) {
+    SimulatedBoard board;
+    SimulatedBoardBackend boardBackend{board};
+    CountingBackend counting{boardBackend};
+    TargetLink link{counting};
+    SilentDialogs dialogs;
+    VirtualClock clock;
+    Assembler assembler{dialogs};
+    Debugger debugger{link, assembler, dialogs, clock};
+    const auto program = assembler.Assemble("start:  clr B0\r\n"
+                                            "        call work\r\n"
+                                            "        jmp start\r\n"
+                                            "work:   mov B1, 4\r\n"
+                                            "loop:   inc B0\r\n"
+                                            "        dec B1\r\n"
+                                            "        jnz loop\r\n"
+                                            "        ret\r\n"
+                                            "END\r\n");
+    std::int64_t writes = 0;
+    std::int64_t ticks = 0;
+    std::int64_t steps = 0;
+    std::int64_t stepOvers = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        debugger.ResetTarget();
+        debugger.DownloadCode(program);
+        debugger.PrepareStart();
+        debugger.StepProgram(); // onto the call
+        for (int tick = 0; tick < 10; ++tick)
+            debugger.MonitorTick();
+        const std::int64_t writesBefore = counting.writes;
+        const std::size_t stepsBefore = debugger.Steps().Size();
+        state.ResumeTiming();
+        debugger.StepOver();
+        while (InStepSeries(debugger.ControlState())) {
+            debugger.MonitorTick();
+            ++ticks;
+        }
+        writes += counting.writes - writesBefore;
+        steps += static_cast<std::int64_t>(debugger.Steps().Size() - stepsBefore);
+        ++stepOvers;
+    }
+    const auto per = [&](std::int64_t total) {
+        return static_cast<double>(total) /
+               static_cast<double>(std::max<std::int64_t>(stepOvers, 1));
+    };
+    state.counters["exchanges/step over"] = per(writes);
+    state.counters["ticks/step over"] = per(ticks);
+    state.counters["steps/step over"] = per(steps);
+    state.SetItemsProcessed(stepOvers);
+}
+BENCHMARK(BM_StepOverACall);
 
 } // namespace
 

@@ -13,6 +13,7 @@ struct BoardFaults {
     std::uint8_t lostReplyCode = 0;
     int lostReplyAt = 0; // 0: none planned
     int slowReplies = 0; // the next n replies come too late for the read that waits for them
+    int lostEventAt = 0; // the n-th event handed out from now is dropped instead (0: none)
     std::set<std::uint16_t> corruptQuickBlocks; // next quick write at these addresses
     bool answerStepAndStop = false;             // CmdStep and CmdStop get an acknowledge
     bool eventsBeforeReplies = false; // waiting events go out ahead of replies, without a poll

@@ -53,7 +53,7 @@ void SimulatedBoard::QueueReply(const PendingReply& reply) {
 
 bool SimulatedBoard::TakeReport(BoardReport& report) {
     if (faults_.eventsBeforeReplies) {
-        if (const auto event = machine_.events.Pop()) {
+        if (const auto event = PopEvent()) {
             report = *event;
             return true;
         }
@@ -75,12 +75,19 @@ bool SimulatedBoard::TakeReport(BoardReport& report) {
         return true;
     }
     if (pollOpen_) {
-        if (const auto event = machine_.events.Pop()) {
+        if (const auto event = PopEvent()) {
             report = *event;
             return true;
         }
     }
     return false;
+}
+
+std::optional<BoardReport> SimulatedBoard::PopEvent() {
+    auto event = machine_.events.Pop();
+    if (event && faults_.lostEventAt > 0 && --faults_.lostEventAt == 0)
+        event = machine_.events.Pop();
+    return event;
 }
 
 bool SimulatedBoard::WaitForReport(BoardReport& report, int timeoutMs) {

@@ -65,7 +65,7 @@ class SimulatedBoard {
     ReadOutcome NextReport(BoardReport& report, int timeoutMs = 0) {
         // The read after a poll that most often comes: the next event, no reply ahead of it.
         if (pollOpen_ && replies_.Empty() && !faults_.eventsBeforeReplies &&
-            !machine_.events.Empty()) [[likely]] {
+            faults_.lostEventAt == 0 && !machine_.events.Empty()) [[likely]] {
             report = *machine_.events.Pop();
             return ReadOutcome::Report;
         }
@@ -117,6 +117,9 @@ class SimulatedBoard {
         faults_.lostReplyCode = code;
         faults_.lostReplyAt = occurrence;
     }
+    // The event numbered occurrence (from 1) among those handed out from now on never reaches
+    // the host: a report lost on the way, as a real link may lose one.
+    void LoseEvent(int occurrence = 1) { faults_.lostEventAt = occurrence; }
     // Without a clock a delayed reply misses the read that waits for it and comes with the
     // next one; with a clock it arrives kSlowReplyMilliseconds after its command.
     void DelayReplies(int count = 1) { faults_.slowReplies += count; }
@@ -174,6 +177,8 @@ class SimulatedBoard {
     ReadOutcome AnyNextReport(BoardReport& report, int timeoutMs);
     // A report ready for the read now, if any; without waiting.
     bool TakeReport(BoardReport& report);
+    // The next queued event, past one the faults lose.
+    std::optional<BoardReport> PopEvent();
     // With a clock and the time-outs waited out: waits for a slow reply due within the
     // time-out, or the whole time-out. True when the reply arrived.
     bool WaitForReport(BoardReport& report, int timeoutMs);

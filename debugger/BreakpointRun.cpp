@@ -116,9 +116,10 @@ void Debugger::BreakpointsOnEvent(std::uint8_t code) {
         breakDump_.opened = true;
     } else if (code == EventStatus) {
         breakDump_.statusCame = breakDump_.opened;
+        series_.statusCame = runState_ == RunControlState::SeriesStepping;
     } else if (code == EventPortMarks) {
         programCounterKnown_ = true;
-        if (IsSteppingState(runState_))
+        if (IsSteppingState(runState_) && runState_ != RunControlState::SeriesStepped)
             MoveRunState(runState_, RunEvent::StepDumpEnded);
         EndStepRecord();
         if (breakDump_.opened)

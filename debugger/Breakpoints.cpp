@@ -103,8 +103,10 @@ bool Debugger::ReleaseBreakpoints(bool tell) {
     // A cell stepped over is not armed again once the breakpoints are released, and the run
     // that would follow the step over a breakpoint (arming them all again) is not made.
     steppedOver_ = -1;
+    // Nor does a step over or out go on step by step.
     const bool runToFollow = runState_ == RunControlState::SteppingOverBreakpoint ||
-                             runState_ == RunControlState::SteppedOverBreakpoint;
+                             runState_ == RunControlState::SteppedOverBreakpoint ||
+                             InStepSeries(runState_);
     if (patched_.empty() && !runToFollow)
         return true;
     if (runState_ != RunControlState::Halted && runState_ != RunControlState::AtBreak) {

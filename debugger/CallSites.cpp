@@ -48,14 +48,13 @@ std::int32_t AddressAfterCall(const ProgramLines& program, std::int32_t address)
     return address + instruction.length;
 }
 
-std::int32_t InnermostReturnAddress(const ProgramLines& program,
-                                    std::span<const std::uint8_t> stack) {
+ReturnSlot InnermostReturn(const ProgramLines& program, std::span<const std::uint8_t> stack) {
     for (std::size_t high = stack.size(); high >= 2; --high) {
         const std::int32_t address = stack[high - 2] << 8 | stack[high - 1];
         if (FollowsCall(program, address))
-            return address;
+            return ReturnSlot{.address = address, .offset = high - 2};
     }
-    return -1;
+    return {};
 }
 
 } // namespace voklink

@@ -4,6 +4,7 @@
 
 #include "debugger/BreakpointLines.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -17,7 +18,12 @@ std::int32_t AddressAfterCall(const ProgramLines& program, std::int32_t address)
 // stack pointer that names the address right after one of the program's calls; bytes the
 // subroutine pushed after its return address are passed over. stack: the stack's cells from
 // its bottom up to (not including) the stack pointer. -1 when the stack holds none.
-std::int32_t InnermostReturnAddress(const ProgramLines& program,
-                                    std::span<const std::uint8_t> stack);
+// offset: the return address's high byte's place from the stack's bottom, where the stack
+// pointer stands again once the subroutine has returned.
+struct ReturnSlot {
+    std::int32_t address = -1; // -1: the stack holds none
+    std::size_t offset = 0;
+};
+ReturnSlot InnermostReturn(const ProgramLines& program, std::span<const std::uint8_t> stack);
 
 } // namespace voklink

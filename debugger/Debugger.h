@@ -178,14 +178,21 @@ class Debugger {
     int ToggleBreakpoint(int line);
     // Runs until the program reaches the line (or the next line with code), or a breakpoint.
     void RunToLine(int line);
-    // Step over: on a `call`, runs until the instruction after it (through a stop of the
-    // host's own armed there, as for run to line); on any other instruction, and while the
-    // program runs, a step. A breakpoint or the program's own break on the way stops it.
+    // Step over: on a `call`, goes on until the instruction after it with the stack back where
+    // it was; on any other instruction, and while the program runs, a step. From a halted board
+    // whose state the host knows it is a series of recorded steps, one a quiet tick (step back
+    // walks back through them); otherwise, and after kStepSeriesBound steps, a run to a stop of
+    // the host's own armed after the call. A breakpoint or the program's own break on the way
+    // stops it. While a series goes on it changes nothing.
     void StepOver();
-    // Step out: runs until the current subroutine has returned, to the return address on the
-    // stack (a stop of the host's own armed there); while the program runs, a step. Without a
-    // return address on the stack it says so and changes nothing.
+    // Step out: goes on until the current subroutine has returned, to the return address on the
+    // stack, as step over does; while the program runs, a step. Without a return address on
+    // the stack it says so and changes nothing.
     void StepOut();
+    // Steps a step over or out takes one by one before it gives way to a run: each is a round
+    // trip with the board (the step, its dump, at the monitor's pace), so a long loop inside
+    // the subroutine would keep the user waiting; the run that follows is not recorded.
+    static constexpr int kStepSeriesBound = 1000;
     // Step out's message when the stack holds no return address.
     static constexpr const char* kNoSubroutine =
         "Step out: the stack holds no return address, so no subroutine is running";
@@ -256,10 +263,17 @@ class Debugger {
     bool ServePendingHit();
     std::int32_t ShownProgramCounter() const;
     // The step history (StepBack.cpp).
-    void BeginStepRecord();
+    std::string BeginStepRecord();
     void EndStepRecord();
     void ForgetSteps(const std::string& why);
     void ShowStepBackState();
+    bool StepRecordable() const;
+    std::uint8_t KnownStackPointer() const;
+    // Step over a call and step out as a series of steps (StepSeries.cpp).
+    void BeginStepSeries(RunEvent kind, std::int32_t returnTo, int stackPointer);
+    void SendSeriesStep();
+    void StepSeriesAfterPoll(bool boardFound);
+    void EndStepSeries(RunEvent end);
 
     // Every run-control decision reads this state; it moves only through RunTransitions().
     RunControlState runState_ = RunControlState::Halted;
@@ -270,6 +284,15 @@ class Debugger {
     // The run that follows the step over a breakpoint (run, run to line, step over or out):
     // the datum of the states stepping over and stepped over a breakpoint.
     RunEvent followingRun_ = RunEvent::Run;
+    // The datum of the series states: where a step over or out steps to.
+    struct StepSeries {
+        RunEvent kind = RunEvent::StepOver; // StepOver or StepOut: the run it gives way to
+        std::int32_t returnTo = -1;         // the instruction after the call, the return address
+        int stackPointer = 0;               // at most this once the subroutine has returned
+        int steps = 0;                      // steps sent
+        bool statusCame = false;            // the status event of the step's dump came
+    };
+    StepSeries series_;
 
     // What follows is no run state: the ROM's and the link's bookkeeping, and work the next
     // quiet tick owes, whatever state the program is in.

@@ -31,8 +31,10 @@ void CopyEventData(const std::array<std::uint8_t, 9>& event, std::array<std::uin
 
 void Debugger::MonitorTick() {
     link_.SendCommand(CmdPoll);
+    const bool boardFound = link_.DeviceFound();
     PollTarget();
     BreakpointsAfterPoll();
+    StepSeriesAfterPoll(boardFound);
     // A run, a break or a stop that drew nothing still moves the source view.
     ShowSourcePosition();
 }

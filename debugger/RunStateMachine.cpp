@@ -34,6 +34,12 @@ constexpr const char* kStepBackWire =
     "the cells that differ and the program counter written, each confirmed by its reply";
 constexpr const char* kStepBackWindow = "the state before the step; undone output marked";
 
+constexpr const char* kSeriesReturnedWindow =
+    "\"Break\" in the output, the state after the call or at the return address";
+constexpr const char* kSeriesBreakpointWindow =
+    "\"Break\" in the output, the state at the breakpoint";
+constexpr const char* kSeriesLostWindow = "the message; the state the last dump showed";
+
 constexpr std::array kTransitions = {
     RunTransition{S::Halted, E::Run, S::Running, kRunWire, kRunWindow},
     RunTransition{S::AtBreak, E::Run, S::Running, kRunWire, kRunWindow},
@@ -44,6 +50,8 @@ constexpr std::array kTransitions = {
     RunTransition{S::SteppedOverBreakpoint, E::Run, S::Running, kRunWire, kRunWindow},
     RunTransition{S::SteppingOverCall, E::Run, S::SteppingOverCall, kRunWire, kRunWindow},
     RunTransition{S::SteppingOut, E::Run, S::SteppingOut, kRunWire, kRunWindow},
+    RunTransition{S::SeriesStepping, E::Run, S::Running, kRunWire, kRunWindow},
+    RunTransition{S::SeriesStepped, E::Run, S::Running, kRunWire, kRunWindow},
 
     RunTransition{S::Halted, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
     RunTransition{S::AtBreak, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
@@ -54,6 +62,8 @@ constexpr std::array kTransitions = {
                   kRunWindow},
     RunTransition{S::SteppingOverCall, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
     RunTransition{S::SteppingOut, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
+    RunTransition{S::SeriesStepping, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
+    RunTransition{S::SeriesStepped, E::RunToLine, S::RunningToLine, kRunToLineWire, kRunWindow},
 
     RunTransition{S::Halted, E::Step, S::Stepping, kStepWire, kStepWindow},
     RunTransition{S::AtBreak, E::Step, S::Stepping, kStepWire, kStepWindow},
@@ -64,6 +74,18 @@ constexpr std::array kTransitions = {
     RunTransition{S::SteppedOverBreakpoint, E::Step, S::Stepping, kStepWire, kStepWindow},
     RunTransition{S::SteppingOverCall, E::Step, S::Stepping, kStepWire, kStepWindow},
     RunTransition{S::SteppingOut, E::Step, S::Stepping, kStepWire, kStepWindow},
+    RunTransition{S::SeriesStepping, E::Step, S::Stepping, kStepWire, kStepWindow},
+    RunTransition{S::SeriesStepped, E::Step, S::Stepping, kStepWire, kStepWindow},
+
+    // Step over a call and step out from a halted board whose state the host knows: a series of
+    // steps, each recorded, until the program stands after the call or at the return address.
+    RunTransition{S::Halted, E::SeriesStep, S::SeriesStepping, kStepWire, kStepWindow},
+    RunTransition{S::AtBreak, E::SeriesStep, S::SeriesStepping, kStepWire, kStepWindow},
+    RunTransition{S::SeriesStepped, E::SeriesStep, S::SeriesStepping, kStepWire, kStepWindow},
+    RunTransition{S::SeriesStepped, E::SeriesReturned, S::Halted, "", kSeriesReturnedWindow},
+    RunTransition{S::SeriesStepped, E::SeriesAtBreakpoint, S::AtBreak, "", kSeriesBreakpointWindow},
+    RunTransition{S::SeriesStepped, E::SeriesLost, S::Halted, "", kSeriesLostWindow},
+    RunTransition{S::SeriesStepping, E::SeriesLost, S::Halted, "", kSeriesLostWindow},
 
     RunTransition{S::Halted, E::StepOverBreakpoint, S::SteppingOverBreakpoint,
                   kStepOverBreakpointWire, kStepWindow},
@@ -81,11 +103,16 @@ constexpr std::array kTransitions = {
     RunTransition{S::AtBreak, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
     RunTransition{S::Stepping, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
     RunTransition{S::SteppedOverBreakpoint, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
+    // A series that reached its bound gives way to the run to the host's own stop.
+    RunTransition{S::SeriesStepped, E::StepOver, S::SteppingOverCall, kStepOverWire, kRunWindow},
+    RunTransition{S::SeriesStepped, E::StepOut, S::SteppingOut, kStepOutWire, kRunWindow},
 
     RunTransition{S::Running, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::RunningToLine, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::SteppingOverCall, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::SteppingOut, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
+    RunTransition{S::SeriesStepping, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
+    RunTransition{S::SeriesStepped, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::Stepping, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::SteppingOverBreakpoint, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
     RunTransition{S::SteppedOverBreakpoint, E::BreakEvent, S::AtBreak, kBreakWire, kBreakWindow},
@@ -98,11 +125,14 @@ constexpr std::array kTransitions = {
     RunTransition{S::Stepping, E::StepDumpEnded, S::Halted, "", kStepEndWindow},
     RunTransition{S::SteppingOverBreakpoint, E::StepDumpEnded, S::SteppedOverBreakpoint, "",
                   kStepEndWindow},
+    RunTransition{S::SeriesStepping, E::StepDumpEnded, S::SeriesStepped, "", kStepEndWindow},
 
     RunTransition{S::Running, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::RunningToLine, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::SteppingOverCall, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::SteppingOut, E::Fault, S::Halted, "", kFaultWindow},
+    RunTransition{S::SeriesStepping, E::Fault, S::Halted, "", kFaultWindow},
+    RunTransition{S::SeriesStepped, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::Stepping, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::SteppingOverBreakpoint, E::Fault, S::Halted, "", kFaultWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Fault, S::Halted, "", kFaultWindow},
@@ -112,6 +142,8 @@ constexpr std::array kTransitions = {
     RunTransition{S::RunningToLine, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::SteppingOverCall, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::SteppingOut, E::Stop, S::Halted, kStopWire, kStopWindow},
+    RunTransition{S::SeriesStepping, E::Stop, S::Halted, kStopWire, kStopWindow},
+    RunTransition{S::SeriesStepped, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::Stepping, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::SteppingOverBreakpoint, E::Stop, S::Halted, kStopWire, kStopWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Stop, S::Halted, kStopWire, kStopWindow},
@@ -123,6 +155,8 @@ constexpr std::array kTransitions = {
     RunTransition{S::RunningToLine, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::SteppingOverCall, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::SteppingOut, E::Reset, S::Halted, kResetWire, kResetWindow},
+    RunTransition{S::SeriesStepping, E::Reset, S::Halted, kResetWire, kResetWindow},
+    RunTransition{S::SeriesStepped, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::Stepping, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::SteppingOverBreakpoint, E::Reset, S::Halted, kResetWire, kResetWindow},
     RunTransition{S::SteppedOverBreakpoint, E::Reset, S::Halted, kResetWire, kResetWindow},
@@ -164,6 +198,10 @@ std::string RunStateName(RunControlState state) {
         return "stepping over a call";
     case S::SteppingOut:
         return "stepping out";
+    case S::SeriesStepping:
+        return "stepping over or out, step by step";
+    case S::SeriesStepped:
+        return "stepped over or out, a step at a time";
     case S::AtBreak:
         return "at a break";
     }
@@ -198,6 +236,14 @@ std::string RunEventName(RunEvent event) {
         return "run withheld";
     case E::StepBack:
         return "step back";
+    case E::SeriesStep:
+        return "a step of the series";
+    case E::SeriesReturned:
+        return "series returned";
+    case E::SeriesAtBreakpoint:
+        return "series at a breakpoint";
+    case E::SeriesLost:
+        return "series lost";
     }
     return "unknown";
 }
@@ -211,6 +257,8 @@ TargetRunState BoardRunState(RunControlState state) {
         return TargetRunState::Running;
     case S::Stepping:
     case S::SteppingOverBreakpoint:
+    case S::SeriesStepping:
+    case S::SeriesStepped: // between two steps of the series: the host steps on by itself
         return TargetRunState::Stepping;
     case S::AtBreak:
         return TargetRunState::AtBreak;
@@ -231,6 +279,10 @@ bool IsSteppingState(RunControlState state) {
 
 bool RunsToItsOwnStop(RunControlState state) {
     return state == S::RunningToLine || state == S::SteppingOverCall || state == S::SteppingOut;
+}
+
+bool InStepSeries(RunControlState state) {
+    return state == S::SeriesStepping || state == S::SeriesStepped;
 }
 
 bool MoveRunState(RunControlState& state, RunEvent event,

@@ -24,6 +24,8 @@ enum class RunControlState {
     SteppedOverBreakpoint,  // that step's dump came; the run follows once the board is quiet
     SteppingOverCall,       // step over a call: runs to a stop of the host's own after the call
     SteppingOut,            // step out: runs to a stop of the host's own at the return address
+    SeriesStepping,         // step over a call or step out, step by step: a step sent, no dump yet
+    SeriesStepped,          // that step's dump came; the series goes on or ends once it is quiet
     AtBreak,                // a break event came (the program's own break or a breakpoint)
 };
 
@@ -43,6 +45,10 @@ enum class RunEvent {
     Reset,              // the board answered the reset as ready, or a program was downloaded
     RunWithheld,        // the run after a step over a breakpoint is not made
     StepBack,           // the state before the newest recorded step written back
+    SeriesStep,         // CmdStep sent for a step of a step over a call or a step out
+    SeriesReturned,     // the series stands after the call, or at the return address
+    SeriesAtBreakpoint, // the series stands on a breakpoint's line
+    SeriesLost,         // a step of the series could not be sent, or its dump never closed
 };
 
 struct RunTransition {
@@ -70,6 +76,8 @@ bool IsRunningState(RunControlState state);
 bool IsSteppingState(RunControlState state);
 // The program runs to a cell the host armed for it (run to line, step over a call, step out).
 bool RunsToItsOwnStop(RunControlState state);
+// A step over a call or a step out goes on step by step.
+bool InStepSeries(RunControlState state);
 
 // Moves state by event through the table. A pair the table does not allow leaves the state as
 // it is, goes to refused (by default a line on standard error) and returns false.

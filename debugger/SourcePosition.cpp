@@ -64,8 +64,11 @@ SourcePosition Debugger::CurrentSourcePosition() const {
     const int breakLine = before >= 0 ? CodeLineContaining(*program_, before) : 0;
     const bool afterOwnBreak = breakLine != 0 && programLines_.CodeAddress(breakLine) == before &&
                                programLines_.ImageByte(before) == kBreakInstruction;
-    position.stop = SourceStopOf(RunState(), position.line != 0 && breakpoints_.Has(position.line),
-                                 afterOwnBreak);
+    // A step over or out that goes step by step shows as the run it replaces: no arrow until
+    // it ends.
+    const TargetRunState state = InStepSeries(runState_) ? TargetRunState::Running : RunState();
+    position.stop =
+        SourceStopOf(state, position.line != 0 && breakpoints_.Has(position.line), afterOwnBreak);
     if (position.stop == SourceStop::Running)
         position.line = 0;
     return position;

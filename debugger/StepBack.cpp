@@ -6,6 +6,7 @@
 #include "assembler/InstructionDecoder.h"
 #include "assembler/InstructionTable.h"
 #include "debugger/RomByteWrite.h"
+#include "debugger/RunStateMachine.h"
 #include "link/HexText.h"
 #include "link/Protocol.h"
 #include "link/TargetLink.h"
@@ -30,13 +31,13 @@ std::string CellName(std::uint8_t address) {
 } // namespace
 
 // Before a step from a halted board: the state the dump showed, and the RAM or ROM cell the
-// instruction may write through a computed address, read from the board.
-void Debugger::BeginStepRecord() {
+// instruction may write through a computed address, read from the board. "" when the step is
+// recorded; otherwise why not, and nothing changed.
+std::string Debugger::BeginStepRecord() {
     StepRecord record;
     std::copy_n(StatusBytes.begin(), record.status.size(), record.status.begin());
     std::copy_n(RamImage.begin(), record.registers.size(), record.registers.begin());
-    if (!programCounterKnown_)
-        record.status[2] = TargetRam::StackBottom; // the prepared board's, not shown before a dump
+    record.status[2] = KnownStackPointer();
     record.portLevels = PortLevels;
     record.portMarks = PortMarks;
     record.statusRows = StatusHistory;
@@ -68,11 +69,9 @@ void Debugger::BeginStepRecord() {
         written = wordRegister(instruction.first) >> 8;
     if (written >= 0 && !InDump(static_cast<std::uint8_t>(written))) {
         WrittenCell cell{.address = static_cast<std::uint8_t>(written)};
-        if (!ReadRamCell(cell.address, cell.before)) {
-            ForgetSteps("Step back: RAM cell " + CellName(cell.address) +
-                        " could not be read before the step");
-            return;
-        }
+        if (!ReadRamCell(cell.address, cell.before))
+            return "Step back: RAM cell " + CellName(cell.address) +
+                   " could not be read before the step";
         record.written.push_back(cell);
     }
     if (operation == OperationId::WriteRom) {
@@ -84,6 +83,7 @@ void Debugger::BeginStepRecord() {
         record.romBefore = link_.ReplyBuffer()[1];
     }
     pendingStep_ = std::move(record);
+    return {};
 }
 
 // The dump after the step has closed: the step joins the history.
@@ -109,7 +109,7 @@ void Debugger::ShowStepBackState() {
 }
 
 void Debugger::StepBack() {
-    if (IsRunningState(runState_) || IsSteppingState(runState_)) {
+    if (runState_ != RunControlState::Halted && runState_ != RunControlState::AtBreak) {
         ShowMessage(kStepBackWhileRunning);
         return;
     }

@@ -89,11 +89,20 @@ void Debugger::StepProgram() {
 void Debugger::SendStep(RunEvent event) {
     // A step from a halted board whose state a dump showed is recorded; a step sent before the
     // last one's dump came leaves a state the host never saw, so the history starts anew.
-    if (event == RunEvent::Step && (programCounterKnown_ || preparedStateShown_) &&
-        (runState_ == RunControlState::Halted || runState_ == RunControlState::AtBreak))
-        BeginStepRecord();
-    else
+    const bool recorded = event == RunEvent::Step || event == RunEvent::SeriesStep;
+    if (recorded && StepRecordable()) {
+        if (const std::string unrecorded = BeginStepRecord(); !unrecorded.empty()) {
+            // A step of a series whose written cell could not be read is not sent: the board
+            // did not answer, and the series would go on unrecorded.
+            if (event == RunEvent::SeriesStep) {
+                ShowNoTarget();
+                return;
+            }
+            ForgetSteps(unrecorded);
+        }
+    } else {
         ForgetSteps(kHistoryClearedByRun);
+    }
     link_.SendCommand(CmdStep);
     if (!BoardFound()) {
         pendingStep_.reset();
@@ -108,6 +117,8 @@ void Debugger::SendStep(RunEvent event) {
 // Step over and step out read the program counter and the stack: a hit not yet served is
 // served first, so they read the breakpoint's address rather than the one after the break.
 void Debugger::StepOver() {
+    if (InStepSeries(runState_))
+        return;
     if (!IsRunningState(runState_) && (!ServePendingHit() || !PayProgramCounterOwed()))
         return;
     const std::int32_t after =
@@ -116,10 +127,15 @@ void Debugger::StepOver() {
         StepProgram();
         return;
     }
-    BeginRun(after, RunEvent::StepOver);
+    if (StepRecordable())
+        BeginStepSeries(RunEvent::StepOver, after, KnownStackPointer());
+    else
+        BeginRun(after, RunEvent::StepOver);
 }
 
 void Debugger::StepOut() {
+    if (InStepSeries(runState_))
+        return;
     if (IsRunningState(runState_)) {
         StepProgram();
         return;
@@ -133,12 +149,16 @@ void Debugger::StepOut() {
     const std::span<const std::uint8_t> stack(
         RamImage.data() + (TargetRam::StackBottom - TargetRam::Registers),
         static_cast<std::size_t>(pointer - TargetRam::StackBottom));
-    const std::int32_t back = InnermostReturnAddress(programLines_, stack);
-    if (back < 0) {
+    const ReturnSlot back = InnermostReturn(programLines_, stack);
+    if (back.address < 0) {
         ShowMessage(kNoSubroutine);
         return;
     }
-    BeginRun(back, RunEvent::StepOut);
+    if (StepRecordable())
+        BeginStepSeries(RunEvent::StepOut, back.address,
+                        TargetRam::StackBottom + static_cast<int>(back.offset));
+    else
+        BeginRun(back.address, RunEvent::StepOut);
 }
 
 void Debugger::ChooseRegisterView(RegisterView view) {

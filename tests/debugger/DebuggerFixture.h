@@ -150,8 +150,8 @@ class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
         }
     }
     // Ticks until one brings nothing while the program is neither running nor stepping.
-    void Settle() {
-        for (int tick = 0; tick < 1000; ++tick) {
+    void Settle(int limit = 1000) {
+        for (int tick = 0; tick < limit; ++tick) {
             const int before = handled;
             debugger.MonitorTick();
             if (handled == before && debugger.RunState() != TargetRunState::Running &&

@@ -5,9 +5,9 @@
 // the host knows as patched (and equals it when none is), a close leaves no patched cell unnamed,
 // the program's output is that of a run without breakpoints up to the first unplug (a loss of power
 // clears the program's registers), and the run state never leaves the table: no move is refused,
-// every state seen is one the table names, the state that waits for the run after a step over a
-// breakpoint never outlasts the next quiet tick, and a program the host holds as not running does
-// not run on the board.
+// every state seen is one the table names, the states that wait for the run after a step over a
+// breakpoint or for the next step of a step over or out never outlast the next quiet tick, and a
+// program the host holds as not running does not run on the board.
 #include "DebuggerFixture.h"
 
 #include "debugger/RunStateMachine.h"
@@ -188,11 +188,13 @@ TEST_F(RunControlRandomTest, RandomSessionsKeepTheRomTheOutputAndTheStateTable) 
                        RunStateName(debugger.ControlState()) + ") ";
             SCOPED_TRACE("action " + std::to_string(action) + ": " + what);
             ASSERT_TRUE(NamedByTheTable(debugger.ControlState())) << history;
-            if (debugger.ControlState() == RunControlState::SteppedOverBreakpoint) {
-                // The step's dump came in a tick that did not end quiet: the next one runs on.
+            if (debugger.ControlState() == RunControlState::SteppedOverBreakpoint ||
+                debugger.ControlState() == RunControlState::SeriesStepped) {
+                // The step's dump came in a tick that did not end quiet: the next one runs on
+                // (or steps on, or ends the series).
+                const RunControlState waiting = debugger.ControlState();
                 debugger.MonitorTick();
-                ASSERT_NE(debugger.ControlState(), RunControlState::SteppedOverBreakpoint)
-                    << history;
+                ASSERT_NE(debugger.ControlState(), waiting) << history;
             }
             // The host never loses a program that runs: when it holds the program as halted
             // or at a break, so is the board.

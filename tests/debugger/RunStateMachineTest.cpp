@@ -56,6 +56,33 @@ TEST(RunStateMachineTest, EachAllowedPairMovesToItsStateWithItsWireAndWindow) {
          "the monitor stops; the state at the stop"},
         {S::Running, E::BreakEvent, S::AtBreak, "CmdStep, the break acknowledged",
          "\"Break\" in the output, the state at the break"},
+        // Step over a call and step out, step by step.
+        {S::Halted, E::SeriesStep, S::SeriesStepping, "CmdStep",
+         "the state before the step; the monitor starts"},
+        {S::AtBreak, E::SeriesStep, S::SeriesStepping, "CmdStep",
+         "the state before the step; the monitor starts"},
+        {S::SeriesStepping, E::StepDumpEnded, S::SeriesStepped, "", "the state after the step"},
+        {S::SeriesStepped, E::SeriesStep, S::SeriesStepping, "CmdStep",
+         "the state before the step; the monitor starts"},
+        {S::SeriesStepped, E::SeriesReturned, S::Halted, "",
+         "\"Break\" in the output, the state after the call or at the return address"},
+        {S::SeriesStepped, E::SeriesAtBreakpoint, S::AtBreak, "",
+         "\"Break\" in the output, the state at the breakpoint"},
+        {S::SeriesStepped, E::SeriesLost, S::Halted, "",
+         "the message; the state the last dump showed"},
+        {S::SeriesStepping, E::SeriesLost, S::Halted, "",
+         "the message; the state the last dump showed"},
+        {S::SeriesStepped, E::StepOver, S::SteppingOverCall,
+         "the cell after the call armed, CmdRun, its reply read", "the monitor starts"},
+        {S::SeriesStepped, E::StepOut, S::SteppingOut,
+         "the return address's cell armed, CmdRun, its reply read", "the monitor starts"},
+        {S::SeriesStepping, E::BreakEvent, S::AtBreak, "CmdStep, the break acknowledged",
+         "\"Break\" in the output, the state at the break"},
+        {S::SeriesStepping, E::Stop, S::Halted, "CmdStop, then polls until the board is quiet",
+         "the monitor stops; the state at the stop"},
+        {S::SeriesStepped, E::Run, S::Running, "CmdRun, its reply read", "the monitor starts"},
+        {S::SeriesStepping, E::Step, S::Stepping, "CmdStep",
+         "the state before the step; the monitor starts"},
         {S::RunningToLine, E::BreakEvent, S::AtBreak, "CmdStep, the break acknowledged",
          "\"Break\" in the output, the state at the break"},
         {S::Stepping, E::StepDumpEnded, S::Halted, "", "the state after the step"},
@@ -107,6 +134,15 @@ TEST(RunStateMachineTest, APairTheTableDoesNotHoldIsRefusedLoggedAndChangesNothi
         {S::SteppingOut, E::StepOut, "run state: step out refused while stepping out"},
         {S::SteppingOverBreakpoint, E::StepOver,
          "run state: step over refused while stepping over a breakpoint"},
+        {S::Stepping, E::SeriesStep, "run state: a step of the series refused while stepping"},
+        {S::Running, E::SeriesStep, "run state: a step of the series refused while running"},
+        {S::SeriesStepping, E::SeriesReturned,
+         "run state: series returned refused while stepping over or out, step by step"},
+        {S::SeriesStepping, E::StepOver,
+         "run state: step over refused while stepping over or out, step by step"},
+        {S::SeriesStepped, E::StepBack,
+         "run state: step back refused while stepped over or out, a step at a time"},
+        {S::Halted, E::SeriesLost, "run state: series lost refused while halted"},
     };
     for (const Case& c : cases) {
         S state = c.from;
@@ -121,7 +157,7 @@ TEST(RunStateMachineTest, APairTheTableDoesNotHoldIsRefusedLoggedAndChangesNothi
 // Every pair of states and events is either in the table once or refused.
 TEST(RunStateMachineTest, TheTableHoldsEachPairAtMostOnce) {
     const auto transitions = RunTransitions();
-    EXPECT_EQ(transitions.size(), 76u);
+    EXPECT_EQ(transitions.size(), 100u);
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         for (std::size_t j = i + 1; j < transitions.size(); ++j)
             EXPECT_FALSE(transitions[i].from == transitions[j].from &&

@@ -2,24 +2,14 @@
 // with the RAM read through the memory window's road at every point; a write back that meets a
 // lost reply, a late reply or an unplugged board; a RAM cell written through a computed
 // address; a call and a return undone; what a run does to the history.
-#include "DebuggerFixture.h"
+#include "WholeRamFixture.h"
 
-#include "analysis/AnalyseWindow.h"
-#include "analysis/MemoryAnalysis.h"
 #include "debugger/RunStateMachine.h"
 
 #include <random>
-#include <sstream>
 
 namespace voklink::testing {
 namespace {
-
-class TextOutput : public AnalyseWindow {
-  public:
-    std::string text;
-    void SetOutputText(const std::string& value) override { text = value; }
-    void AppendOutput(const std::string& value) override { text += value; }
-};
 
 // A program of random register moves, arithmetic, pushes and pops, calls, output lines and
 // writes through computed addresses (writeram and poke), looping forever. The computed
@@ -82,38 +72,12 @@ std::vector<std::string> GeneratedProgram(std::uint32_t seed) {
     return lines;
 }
 
-class StepBackTest : public SimulatedBoardTest {
+class StepBackTest : public WholeRamTest {
   protected:
-    TextOutput memoryWindow;
-    MemoryAnalysis memory{link, assembler, debugger, dialogs, clock};
-
-    StepBackTest() {
-        CountEvents();
-        memory.AttachWindow(&memoryWindow);
-    }
-
     void Step() {
         debugger.StepProgram();
         TickUntilQuiet();
     }
-
-    // RAM 0xA0..0xFF as the memory window's read button shows it, after the cells below it as
-    // the board holds them (the road does not read those).
-    std::vector<int> WholeRam() {
-        std::vector<int> ram;
-        ram.reserve(256);
-        for (int a = 0; a < 0xA0; ++a)
-            ram.push_back(board.Memory().Ram(static_cast<std::uint8_t>(a)));
-        memory.ReadRamClick();
-        std::istringstream text(memoryWindow.text.substr(std::string("read ram").size()));
-        std::string value;
-        while (text >> value)
-            ram.push_back(std::stoi(value, nullptr, 16));
-        EXPECT_EQ(ram.size(), 256U);
-        return ram;
-    }
-
-    std::vector<std::string> Messages() const { return dialogs.Texts(); }
 };
 
 TEST_F(StepBackTest, GeneratedProgramsWalkBackThroughEveryStateTheyPassed) {

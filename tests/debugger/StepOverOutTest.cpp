@@ -1,4 +1,4 @@
-// Step over and step out on the simulated board: over a call the program runs until the
+// Step over and step out on the simulated board: over a call the program goes on until the
 // instruction after it, out of a subroutine until its return; a breakpoint or the program's own
 // break inside stops them early, and the ROM is as downloaded after each.
 #include "DebuggerFixture.h"
@@ -60,8 +60,8 @@ TEST_F(StepOverOutTest, StepOverACallRunsTheSubroutineAndStopsOnTheNextLine) {
     Steps(1);
     ASSERT_EQ(Pc(), 0x0002) << "on the call";
     debugger.StepOver();
-    EXPECT_EQ(debugger.ControlState(), S::SteppingOverCall);
-    EXPECT_EQ(debugger.RunState(), TargetRunState::Running);
+    EXPECT_EQ(debugger.ControlState(), S::SeriesStepping) << "step by step from a halted board";
+    EXPECT_EQ(debugger.RunState(), TargetRunState::Stepping);
     Settle();
     EXPECT_EQ(Pc(), 0x0004) << "the line after the call";
     EXPECT_EQ(Output(), std::vector<std::string>{"B 1: 01"}) << "the subroutine's output";
@@ -87,7 +87,7 @@ TEST_F(StepOverOutTest, StepOutRunsUntilTheCurrentSubroutineHasReturned) {
     Steps(5); // clr, call show, inc B1, call inner, push W2
     ASSERT_EQ(Pc(), 0x0011) << "inside inner, a word pushed over the return address";
     debugger.StepOut();
-    EXPECT_EQ(debugger.ControlState(), S::SteppingOut);
+    EXPECT_EQ(debugger.ControlState(), S::SeriesStepping);
     Settle();
     EXPECT_EQ(Pc(), 0x000C) << "back in show, after call inner";
     EXPECT_EQ(board.Memory().ByteRegister(2), 1);

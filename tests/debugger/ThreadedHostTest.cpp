@@ -328,5 +328,43 @@ TEST(ThreadedHostTest, TheEditorClosedDuringADownloadEndsItAtOnceAndQuietly) {
     EXPECT_FALSE(host.thread.Post([] {}));
 }
 
+// A step over a call and a step out go step by step on the board thread, one step a tick: a stop
+// queued between two ticks ends the step over inside the subroutine, and the step out from there
+// goes on to the caller. What is sent, what is shown and the steps recorded are those of one
+// thread.
+TEST(ThreadedHostTest, AStepOverAndAStepOutGoOneStepATickOnTheBoardThread) {
+    const std::vector<std::string> kCall = {
+        "start:  clr B0",    "        call add3", "        debug B0",
+        "        jmp start", "add3:   inc B0",    "        inc B0",
+        "        inc B0",    "        ret",       "END"};
+    std::optional<Host> hosts[2];
+    for (const bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "board thread" : "one thread");
+        Host& host = hosts[threaded].emplace(threaded);
+        host.Run(kCall);
+        host.Do([&host] { host.debugger.StepProgram(); });
+        host.TickUntilQuiet();
+        host.Do([&host] { host.debugger.StepOver(); });
+        for (int tick = 0; tick < 5; ++tick)
+            host.Tick();
+        ASSERT_TRUE(InStepSeries(host.debugger.ControlState()));
+        host.Do([&host] { host.debugger.HaltProgram(); });
+        EXPECT_EQ(host.debugger.ControlState(), RunControlState::Halted);
+        host.Do([&host] { host.debugger.StepOut(); });
+        for (int tick = 0; tick < 100 && InStepSeries(host.debugger.ControlState()); ++tick)
+            host.Tick();
+        EXPECT_EQ(host.debugger.ControlState(), RunControlState::Halted);
+        EXPECT_EQ(host.debugger.StatusBytes[1], 4) << "after the call";
+        EXPECT_EQ(host.board.Memory().ByteRegister(0), 3);
+    }
+    const Host& one = *hosts[0];
+    const Host& threaded = *hosts[1];
+    EXPECT_EQ(threaded.recorder.commands, one.recorder.commands);
+    EXPECT_EQ(threaded.window.EchoText(), one.window.EchoText());
+    EXPECT_EQ(threaded.debugger.Steps().Size(), one.debugger.Steps().Size());
+    EXPECT_EQ(one.debugger.Steps().Size(), 1U + 5U) << "the call, three incs and the ret";
+    EXPECT_TRUE(threaded.Messages().empty());
+}
+
 } // namespace
 } // namespace voklink::testing
