@@ -14,6 +14,7 @@ std::vector<std::string> MistakesOf(const std::string& text) {
     const auto suite = ReadTestFile(text, "t.toml", errors);
     EXPECT_EQ(suite.has_value(), errors.empty());
     std::vector<std::string> lines;
+    lines.reserve(errors.size());
     for (const auto& error : errors)
         lines.push_back(std::to_string(error.Place.Line) + ":" +
                         std::to_string(error.Place.Column) + ": " + error.Text);
@@ -139,10 +140,11 @@ TEST(TestNames, ResolvesRegistersCellsAndLabelsOfTheProgram) {
             continue;
         }
         EXPECT_EQ(resolved, c.mistake.empty()) << c.step;
-        if (!c.mistake.empty() && !errors.empty())
+        if (!c.mistake.empty() && !errors.empty()) {
             EXPECT_EQ(std::to_string(errors.front().Place.Line) + ":" +
                           std::to_string(errors.front().Place.Column) + ": " + errors.front().Text,
                       c.mistake);
+        }
     }
     // What the names stand for.
     std::vector<TestFileError> errors;

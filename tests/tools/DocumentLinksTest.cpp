@@ -106,9 +106,10 @@ TEST(DocumentLinks, LeadToFilesAndHeadingsThatExist) {
                     ADD_FAILURE() << where << " names no file";
                     continue;
                 }
-                if (hash != std::string::npos && linked.extension() == ".md")
+                if (hash != std::string::npos && linked.extension() == ".md") {
                     EXPECT_EQ(Anchors(linked).count(target.substr(hash + 1)), 1u)
                         << where << " names no heading of " << linked.filename().string();
+                }
             }
         }
     }
