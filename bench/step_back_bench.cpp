@@ -7,9 +7,9 @@
 #include "board/SimulatedBoardBackend.h"
 #include "debugger/Debugger.h"
 #include "debugger/RunStateMachine.h"
-#include "link/HidBackend.h"
 #include "link/TargetLink.h"
 #include "platform/Clock.h"
+#include "support/CommandRecorder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,62 +23,29 @@ using namespace voklink;
 
 constexpr int kSteps = 40;
 
-// Passes everything to the simulated board's backend and counts the reports written to it: one
-// a command, so one an exchange.
-class CountingBackend final : public HidBackend {
-  public:
-    explicit CountingBackend(HidBackend& inner) : inner_(inner) {}
-    std::int64_t writes = 0;
+std::string ExampleText(const std::string& name) {
+    std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
 
-    std::vector<HidInterfaceInfo> EnumerateInterfaces() override {
-        return inner_.EnumerateInterfaces();
-    }
-    std::unique_ptr<HidDevice> Open(const std::string& path) override {
-        auto device = inner_.Open(path);
-        if (!device)
-            return nullptr;
-        return std::make_unique<Device>(*this, std::move(device));
-    }
-
-  private:
-    class Device final : public HidDevice {
-      public:
-        Device(CountingBackend& owner, std::unique_ptr<HidDevice> inner)
-            : owner_(owner), inner_(std::move(inner)) {}
-        std::size_t InputReportLength() const override { return inner_->InputReportLength(); }
-        std::size_t OutputReportLength() const override { return inner_->OutputReportLength(); }
-        bool Write(std::span<const std::uint8_t> report) override {
-            ++owner_.writes;
-            return inner_->Write(report);
-        }
-        HidReadResult Read(std::span<std::uint8_t> buffer, int timeoutMs) override {
-            return inner_->Read(buffer, timeoutMs);
-        }
-
-      private:
-        CountingBackend& owner_;
-        std::unique_ptr<HidDevice> inner_;
-    };
-    HidBackend& inner_;
-};
-
-struct SteppedExample {
+// A program on the simulated board behind a link, with the debugger that talks to it and no
+// window; the commands written to the board are recorded, one an exchange.
+struct SteppedProgram {
     SimulatedBoard board;
     SimulatedBoardBackend backend{board};
-    TargetLink link{backend};
+    voklink::testing::CommandRecorder recorder{backend};
+    TargetLink link{recorder};
     SilentDialogs dialogs;
     VirtualClock clock;
     Assembler assembler{dialogs};
     Debugger debugger{link, assembler, dialogs, clock};
     std::shared_ptr<const AssemblyResult> program;
 
-    explicit SteppedExample(const std::string& name) {
-        std::ifstream file(std::string(VOKLINK_EXAMPLES_DIR) + "/" + name);
-        std::stringstream text;
-        text << file.rdbuf();
-        program = assembler.Assemble(text.str());
-    }
+    explicit SteppedProgram(const std::string& source) : program(assembler.Assemble(source)) {}
     void Start() {
+        recorder.commands.clear();
         debugger.ResetTarget();
         debugger.DownloadCode(program);
         debugger.PrepareStart();
@@ -92,7 +59,7 @@ struct SteppedExample {
 
 // kSteps steps, then kSteps steps back; the counters are those of the steps back.
 void BM_StepBack(benchmark::State& state, const char* name) {
-    SteppedExample example(name);
+    SteppedProgram example(ExampleText(name));
     double exchanges = 0;
     double most = 0;
     std::int64_t backs = 0;
@@ -124,36 +91,25 @@ BENCHMARK_CAPTURE(BM_StepBack, leds, "leds.vok");
 // F10 over a call whose subroutine takes 14 steps (a loop of four rounds), step by step: the
 // exchanges (commands written) and the monitor's ticks it takes, and its CPU time.
 void BM_StepOverACall(benchmark::State& state) {
-    SimulatedBoard board;
-    SimulatedBoardBackend boardBackend{board};
-    CountingBackend counting{boardBackend};
-    TargetLink link{counting};
-    SilentDialogs dialogs;
-    VirtualClock clock;
-    Assembler assembler{dialogs};
-    Debugger debugger{link, assembler, dialogs, clock};
-    const auto program = assembler.Assemble("start:  clr B0\r\n"
-                                            "        call work\r\n"
-                                            "        jmp start\r\n"
-                                            "work:   mov B1, 4\r\n"
-                                            "loop:   inc B0\r\n"
-                                            "        dec B1\r\n"
-                                            "        jnz loop\r\n"
-                                            "        ret\r\n"
-                                            "END\r\n");
+    SteppedProgram road("start:  clr B0\r\n"
+                        "        call work\r\n"
+                        "        jmp start\r\n"
+                        "work:   mov B1, 4\r\n"
+                        "loop:   inc B0\r\n"
+                        "        dec B1\r\n"
+                        "        jnz loop\r\n"
+                        "        ret\r\n"
+                        "END\r\n");
+    Debugger& debugger = road.debugger;
     std::int64_t writes = 0;
     std::int64_t ticks = 0;
     std::int64_t steps = 0;
     std::int64_t stepOvers = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        debugger.ResetTarget();
-        debugger.DownloadCode(program);
-        debugger.PrepareStart();
-        debugger.StepProgram(); // onto the call
-        for (int tick = 0; tick < 10; ++tick)
-            debugger.MonitorTick();
-        const std::int64_t writesBefore = counting.writes;
+        road.Start();
+        road.Step(); // onto the call
+        const auto writesBefore = static_cast<std::int64_t>(road.recorder.commands.size());
         const std::size_t stepsBefore = debugger.Steps().Size();
         state.ResumeTiming();
         debugger.StepOver();
@@ -161,7 +117,7 @@ void BM_StepOverACall(benchmark::State& state) {
             debugger.MonitorTick();
             ++ticks;
         }
-        writes += counting.writes - writesBefore;
+        writes += static_cast<std::int64_t>(road.recorder.commands.size()) - writesBefore;
         steps += static_cast<std::int64_t>(debugger.Steps().Size() - stepsBefore);
         ++stepOvers;
     }

@@ -48,16 +48,6 @@ class BreakpointRoadTest : public SimulatedBoardTest {
         debugger.StepProgram();
         Settle();
     }
-    // The ROM cells up to LocationCounter that differ from the image downloaded.
-    std::vector<int> CellsChanged() const {
-        std::vector<int> cells;
-        for (int a = 0; a <= program->LocationCounter; ++a) {
-            if (board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
-                program->CodeImage[static_cast<std::size_t>(a)])
-                cells.push_back(a);
-        }
-        return cells;
-    }
     std::vector<int> Patched() const {
         std::vector<int> cells;
         for (const auto& cell : debugger.PatchedCells())

@@ -10,19 +10,8 @@
 namespace voklink::testing {
 namespace {
 
-class DebKeys : public DebWindowFixture {
+class DebKeys : public DebCallProgramFixture {
   protected:
-    void SetUp() override {
-        DebWindowFixture::SetUp();
-        Load({"start:  clr B0", "        call show", "        inc B0", "        jmp start",
-              "show:   inc B1", "        debug B1", "        ret", "END"});
-        window->ShowWindow();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(window->dt, key, modifiers);
-    }
     // Ticks until the program is neither running nor stepping.
     void TicksUntilStill() {
         for (int tick = 0; tick < 100; ++tick) {

@@ -10,19 +10,8 @@
 namespace voklink::testing {
 namespace {
 
-class DebStepBack : public DebWindowFixture {
+class DebStepBack : public DebCallProgramFixture {
   protected:
-    void SetUp() override {
-        DebWindowFixture::SetUp();
-        Load({"start:  clr B0", "        call show", "        inc B0", "        jmp start",
-              "show:   inc B1", "        debug B1", "        ret", "END"});
-        window->ShowWindow();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(window->dt, key, modifiers);
-    }
     void StepKey() {
         Press(Qt::Key_F11);
         for (int tick = 0; tick < 20 && debugger.RunState() == TargetRunState::Stepping; ++tick)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -77,6 +78,22 @@ class DebWindowFixture : public ::testing::Test {
     Assembler assembler{dialogs};
     Debugger debugger{link, assembler, dialogs, clock};
     std::unique_ptr<deb> window;
+};
+
+// The window, active for its keys, on a loop that calls a subroutine with output.
+class DebCallProgramFixture : public DebWindowFixture {
+  protected:
+    void SetUp() override {
+        DebWindowFixture::SetUp();
+        Load({"start:  clr B0", "        call show", "        inc B0", "        jmp start",
+              "show:   inc B1", "        debug B1", "        ret", "END"});
+        window->ShowWindow();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window->dt, key, modifiers);
+    }
 };
 
 } // namespace voklink::testing

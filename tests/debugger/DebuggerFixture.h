@@ -160,6 +160,17 @@ class SimulatedBoardTest : public ::testing::Test, protected DebuggerParts {
         }
     }
     int Pc() const { return debugger.StatusBytes[0] << 8 | debugger.StatusBytes[1]; }
+    // The ROM cells up to LocationCounter that differ from the image downloaded.
+    std::vector<int> CellsChanged() const {
+        std::vector<int> cells;
+        for (int a = 0; a <= program->LocationCounter; ++a) {
+            if (board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
+                program->CodeImage[static_cast<std::size_t>(a)])
+                cells.push_back(a);
+        }
+        return cells;
+    }
+    bool RomAsDownloaded() const { return CellsChanged().empty(); }
     int handled = 0;
     void CountEvents() {
         debugger.EventObserver = [this](const std::array<std::uint8_t, 8>&) { ++handled; };

@@ -56,14 +56,6 @@ class RunControlRandomTest : public SimulatedBoardTest {
         }
         return cells;
     }
-    bool RomAsDownloaded() const {
-        for (int a = 0; a <= program->LocationCounter; ++a) {
-            if (board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
-                program->CodeImage[static_cast<std::size_t>(a)])
-                return false;
-        }
-        return true;
-    }
     // The output so far, without "Break" and the host's messages, is the rounds' output.
     bool OutputAsWithoutBreakpoints(std::string& first, std::size_t lines) const {
         std::size_t k = 0;

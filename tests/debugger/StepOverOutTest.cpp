@@ -37,14 +37,6 @@ class StepOverOutTest : public SimulatedBoardTest {
             Settle();
         }
     }
-    bool RomAsDownloaded() const {
-        for (int a = 0; a <= program->LocationCounter; ++a) {
-            if (board.Memory().Rom(static_cast<std::uint16_t>(a)) !=
-                program->CodeImage[static_cast<std::size_t>(a)])
-                return false;
-        }
-        return true;
-    }
     std::vector<std::string> Output() const {
         std::vector<std::string> lines;
         for (const std::string& line : window.echoLines) {
