@@ -100,23 +100,37 @@ TEST(VcdTraces, NamedPinsAndRegistersOrEveryPin) {
     EXPECT_EQ(VcdName("a b\xE9"), "a_b_");
 }
 
+// The simulated board on the Run road with no window to draw, each dump recorded with the
+// board's own time.
+struct RecordedBoard {
+    SimulatedBoard board;
+    SimulatedBoardBackend backend{board};
+    TargetLink link{backend};
+    testing::RecordingDialogs dialogs;
+    VirtualClock clock;
+    Assembler assembler{dialogs};
+    Debugger debugger{link, assembler, dialogs, clock};
+    SilentRunWindow window;
+    std::shared_ptr<const AssemblyResult> program;
+
+    void Start(const std::string& source) {
+        program = assembler.Assemble(source);
+        ASSERT_TRUE(program->Assembled()) << source;
+        RunRoad road(assembler, debugger, dialogs);
+        ASSERT_EQ(road.RunAssembled(program, window), RunOutcome::Shown);
+        debugger.RecordTime = [this] { return board.TimeMicroseconds(); };
+    }
+};
+
 // blink on the simulated board through the debugger: every dump is recorded with the board's
 // own time, and the LED changes every half second of it.
 TEST(DumpRecording, ADebuggerRecordsEachDumpAndItsMarkers) {
-    SimulatedBoard board;
-    SimulatedBoardBackend backend(board);
-    TargetLink link(backend);
-    testing::RecordingDialogs dialogs;
-    VirtualClock clock;
-    Assembler assembler(dialogs);
-    Debugger debugger(link, assembler, dialogs, clock);
-    const auto program = assembler.Assemble(
-        "DEFINE LED PIN0\r\nDEFINE blinks B2\r\n  clr blinks\r\nloop: toggle LED\r\n"
-        "  inc blinks\r\n  pause 500\r\n  jmp loop\r\nEND\r\n");
-    SilentRunWindow window;
-    RunRoad road(assembler, debugger, dialogs);
-    ASSERT_EQ(road.RunAssembled(program, window), RunOutcome::Shown);
-    debugger.RecordTime = [&board] { return board.TimeMicroseconds(); };
+    RecordedBoard rig;
+    ASSERT_NO_FATAL_FAILURE(
+        rig.Start("DEFINE LED PIN0\r\nDEFINE blinks B2\r\n  clr blinks\r\nloop: toggle LED\r\n"
+                  "  inc blinks\r\n  pause 500\r\n  jmp loop\r\nEND\r\n"));
+    SimulatedBoard& board = rig.board;
+    Debugger& debugger = rig.debugger;
     ProgramDriver driver(debugger);
     driver.Step();
     driver.Run([&board] { return board.InstructionsExecuted() >= 20; });
@@ -137,7 +151,8 @@ TEST(DumpRecording, ADebuggerRecordsEachDumpAndItsMarkers) {
     EXPECT_EQ(markers[0].What, RunMarker::Kind::Step);
     EXPECT_EQ(markers[1].What, RunMarker::Kind::Stop);
     // A new start forgets the earlier program's record.
-    ASSERT_EQ(road.RunAssembled(program, window), RunOutcome::Shown);
+    RunRoad road(rig.assembler, debugger, rig.dialogs);
+    ASSERT_EQ(road.RunAssembled(rig.program, rig.window), RunOutcome::Shown);
     EXPECT_TRUE(debugger.Record.Samples().empty());
 }
 
@@ -162,24 +177,16 @@ TEST(DumpRecording, ProgramsOnTheBoardGiveTheirTraces) {
          "#0\n$dumpvars\n0!\n$end\n#50375\n1!\n#100750\n0!\n"},
     };
     for (const auto& row : table) {
-        SimulatedBoard board;
-        SimulatedBoardBackend backend(board);
-        TargetLink link(backend);
-        testing::RecordingDialogs dialogs;
-        VirtualClock clock;
-        Assembler assembler(dialogs);
-        Debugger debugger(link, assembler, dialogs, clock);
-        const auto program = assembler.Assemble(row.program);
-        ASSERT_TRUE(program->Assembled()) << row.program;
-        SilentRunWindow window;
-        RunRoad road(assembler, debugger, dialogs);
-        ASSERT_EQ(road.RunAssembled(program, window), RunOutcome::Shown);
-        debugger.RecordTime = [&board] { return board.TimeMicroseconds(); };
+        RecordedBoard rig;
+        ASSERT_NO_FATAL_FAILURE(rig.Start(row.program));
+        SimulatedBoard& board = rig.board;
+        Debugger& debugger = rig.debugger;
         board.LimitInstructions(row.instructions);
         ProgramDriver driver(debugger);
         driver.Run([&] { return board.InstructionsExecuted() >= row.instructions; });
-        const std::string vcd = VcdText(debugger.Record.Samples(),
-                                        VcdTracesFor(*program, VcdContent::PinsOnly), {"d", "v"});
+        const std::string vcd =
+            VcdText(debugger.Record.Samples(), VcdTracesFor(*rig.program, VcdContent::PinsOnly),
+                    {"d", "v"});
         // The first changes; where the instruction limit cuts the run is not the point here.
         const std::string expected = row.changes;
         EXPECT_EQ(vcd.substr(vcd.find("#0\n"), expected.size()), expected) << row.program << vcd;
