@@ -27,6 +27,14 @@ class RunControlStatesTest : public SimulatedBoardTest {
     std::uint8_t Rom(int address) const {
         return board.Memory().Rom(static_cast<std::uint16_t>(address));
     }
+    // Loads the lines and runs to a breakpoint on line 2 (address 0002).
+    void RunToTheBreakpointOnLine2(const std::vector<std::string>& lines) {
+        Load(lines);
+        ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
+        debugger.RunProgram();
+        Settle();
+        ASSERT_EQ(Pc(), 0x0002);
+    }
 };
 
 // The break has come but its hit waits for a quiet tick when run to line is asked for: the
@@ -86,11 +94,7 @@ TEST_F(RunControlStatesTest, ARunToAnotherLineForgetsTheFirstLine) {
 // Run pressed twice on a breakpoint's line: the step over the breakpoint goes out once, and
 // the one run follows it.
 TEST_F(RunControlStatesTest, ARunWhileTheStepOverABreakpointIsOnItsWaySendsNothingMore) {
-    Load(kLoop);
-    ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
-    debugger.RunProgram();
-    Settle();
-    ASSERT_EQ(Pc(), 0x0002);
+    ASSERT_NO_FATAL_FAILURE(RunToTheBreakpointOnLine2(kLoop));
     const std::size_t steps = recorder.WithCode(CmdStep).size();
     const std::size_t runs = recorder.WithCode(CmdRun).size();
     debugger.RunProgram();
@@ -107,11 +111,7 @@ TEST_F(RunControlStatesTest, ARunWhileTheStepOverABreakpointIsOnItsWaySendsNothi
 // The window closes while the step over a breakpoint is on its way: the release of the
 // breakpoints halts the program for good; no later tick arms the cell again or runs.
 TEST_F(RunControlStatesTest, AReleaseDuringTheStepOverABreakpointLeavesNothingToFollow) {
-    Load(kLoop);
-    ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
-    debugger.RunProgram();
-    Settle();
-    ASSERT_EQ(Pc(), 0x0002);
+    ASSERT_NO_FATAL_FAILURE(RunToTheBreakpointOnLine2(kLoop));
     const std::size_t runs = recorder.WithCode(CmdRun).size();
     debugger.RunProgram();
     ASSERT_EQ(debugger.ControlState(), S::SteppingOverBreakpoint);
@@ -127,11 +127,7 @@ TEST_F(RunControlStatesTest, AReleaseDuringTheStepOverABreakpointLeavesNothingTo
 // The breakpoint's own instruction faults as it is stepped over before a run (a return from an
 // empty stack): the program stays halted at the fault, and no run follows.
 TEST_F(RunControlStatesTest, AFaultDuringTheStepOverABreakpointEndsTheRunBeforeItStarts) {
-    Load({"        inc B0", "        ret", "END"});
-    ASSERT_EQ(debugger.ToggleBreakpoint(2), 2);
-    debugger.RunProgram();
-    Settle();
-    ASSERT_EQ(Pc(), 0x0002);
+    ASSERT_NO_FATAL_FAILURE(RunToTheBreakpointOnLine2({"        inc B0", "        ret", "END"}));
     const std::size_t runs = recorder.WithCode(CmdRun).size();
     debugger.RunProgram();
     EXPECT_EQ(debugger.ControlState(), S::SteppingOverBreakpoint);
